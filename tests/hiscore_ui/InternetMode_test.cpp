@@ -164,6 +164,32 @@ TEST(InternetRequests, UrlsAreBuiltExactly) {
     EXPECT_EQ(serverDisplayName(""), "the hiscore server");
 }
 
+// What the settings hold cannot send a request to another host or port, nor show a
+// password in the wait texts.
+TEST(InternetRequests, TheServersHostAndPortStayTheirs) {
+    // The port goes in front of a query or fragment too, not into it.
+    EXPECT_EQ(tableDownloadUrl("http://h?x", "4000"), "http://h:4000?x/idata.hsc");
+    EXPECT_EQ(connectionTestUrl("http://h#x", "81", ""), "http://h:81#x/?ping");
+    // A port that is no number makes the address malformed instead of naming another host.
+    for (const char* port : {"80@elsewhere.test", "4000/x", "4000 "}) {
+        SCOPED_TRACE(port);
+        const std::string url = tableDownloadUrl("http://scores.test", port);
+        EXPECT_EQ(url.rfind("http://scores.test:", 0), 0u);
+        try {
+            http::Get(url, 2000);
+            ADD_FAILURE() << url;
+        } catch (const VbError& e) {
+            EXPECT_EQ(e.Number(), http::err::MalformedUrl) << url;
+        }
+    }
+    EXPECT_EQ(tableDownloadUrl("http://scores.test", "80@elsewhere.test"),
+              "http://scores.test:80%40elsewhere%2Etest/idata.hsc");
+    for (const char* address : {"http://player:secret@scores.test:4000", "http://@scores.test",
+                                "http://player@scores.test/vantorix"}) {
+        EXPECT_EQ(serverDisplayName(address), "scores.test") << address;
+    }
+}
+
 TEST_F(Internet, SwitchingOnSavesTheLocalTableAndLoadsTheServers) {
     f().LevelSet.Hiscores[5] = {4555, "NEWLOCAL", 1}; // not on disk yet
     const HiscoreTable local = f().LevelSet.Hiscores;

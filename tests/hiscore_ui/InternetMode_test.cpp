@@ -1,3 +1,4 @@
+#include "../platform/HostileReplies.h"
 #include "../platform/HttpTestProxy.h"
 #include "../platform/HttpTestServer.h"
 #include "Clock.h"
@@ -163,6 +164,32 @@ TEST(InternetRequests, UrlsAreBuiltExactly) {
     EXPECT_EQ(serverDisplayName(""), "the hiscore server");
 }
 
+// What the settings hold cannot send a request to another host or port, nor show a
+// password in the wait texts.
+TEST(InternetRequests, TheServersHostAndPortStayTheirs) {
+    // The port goes in front of a query or fragment too, not into it.
+    EXPECT_EQ(tableDownloadUrl("http://h?x", "4000"), "http://h:4000?x/idata.hsc");
+    EXPECT_EQ(connectionTestUrl("http://h#x", "81", ""), "http://h:81#x/?ping");
+    // A port that is no number makes the address malformed instead of naming another host.
+    for (const char* port : {"80@elsewhere.test", "4000/x", "4000 "}) {
+        SCOPED_TRACE(port);
+        const std::string url = tableDownloadUrl("http://scores.test", port);
+        EXPECT_EQ(url.rfind("http://scores.test:", 0), 0u);
+        try {
+            http::Get(url, 2000);
+            ADD_FAILURE() << url;
+        } catch (const VbError& e) {
+            EXPECT_EQ(e.Number(), http::err::MalformedUrl) << url;
+        }
+    }
+    EXPECT_EQ(tableDownloadUrl("http://scores.test", "80@elsewhere.test"),
+              "http://scores.test:80%40elsewhere%2Etest/idata.hsc");
+    for (const char* address : {"http://player:secret@scores.test:4000", "http://@scores.test",
+                                "http://player@scores.test/vantorix"}) {
+        EXPECT_EQ(serverDisplayName(address), "scores.test") << address;
+    }
+}
+
 TEST_F(Internet, SwitchingOnSavesTheLocalTableAndLoadsTheServers) {
     f().LevelSet.Hiscores[5] = {4555, "NEWLOCAL", 1}; // not on disk yet
     const HiscoreTable local = f().LevelSet.Hiscores;
@@ -232,6 +259,57 @@ TEST_F(Internet, AFailedDownloadTurnsTheModeOff) {
     EXPECT_EQ(prompts(), std::vector<std::string>{"ERROR! An error occured. This function "
                                                   "requires an internet game!"});
     EXPECT_EQ(dialogs.calls()[0].style, mb::Critical);
+}
+
+// A server that sends no HTTP reply: one box that says the reply could not be read and why,
+// the mode off, the local file untouched, and no wait for the deadline.
+TEST_F(Internet, AServerThatAnswersNoHttpIsReportedAsSuch) {
+    LoopbackHttpServer server;
+    f().ServerAddress = "http://127.0.0.1";
+    f().ServerPort = std::to_string(server.port());
+    internet->openUrl = [](const std::string& url) { return http::OpenURL(url, 60000); };
+    const std::string localPath = AppPath() + "Original_levels/data.hsc";
+    const std::string localBytes = readFileBytes(localPath);
+    const std::string table = encodeHiscoreFile(serverTable(), true);
+    for (const HostileReply& r : hostileReplies()) {
+        SCOPED_TRACE(r.what);
+        server.reply(200, table);
+        internet->mnuUseInternetHiscore_Click();
+        ASSERT_TRUE(on());
+        dialogs.clear();
+        r.queueAt(server);
+        internet->mnuUpdateInternetHiscoresNow_Click();
+        ASSERT_EQ(dialogs.calls().size(), 1u);
+        EXPECT_EQ(dialogs.calls()[0].prompt,
+                  std::string(r.description) +
+                      "\r\nCode:" + std::to_string(http::err::UnreadableReply) +
+                      "\r\n\r\nInternet mode has been turned off!\r\nThe server didn't "
+                      "answer, please try again later!");
+        EXPECT_EQ(dialogs.calls()[0].style, mb::Exclamation);
+        expectOffWithLocalTable();
+        EXPECT_EQ(readFileBytes(localPath), localBytes);
+        EXPECT_EQ(readFileBytes(InternetMode::downloadedTablePath()), table);
+    }
+}
+
+TEST_F(Internet, AConnectionTestAnsweredWithNoHttpFoundAServer) {
+    LoopbackHttpServer server;
+    frmInternetConfig config;
+    config.openUrl = [](const std::string& url) { return http::OpenURL(url, 60000); };
+    config.Text1 = "http://127.0.0.1";
+    config.Text3 = std::to_string(server.port());
+    for (const HostileReply& r : hostileReplies()) {
+        r.queueAt(server);
+    }
+    server.reply(200, std::string(http::defaultMaxReplyBytes + 1, 'p'));
+    for (std::size_t i = 0; i <= hostileReplies().size(); ++i) {
+        config.Command4_Click();
+    }
+    EXPECT_EQ(prompts(), std::vector<std::string>(
+                             hostileReplies().size() + 1,
+                             "A server was found, but it didn't pong!..\r\nRemoving the password "
+                             "meight be the solution!\r\n\r\nGaming with these settings "
+                             "meight not work!"));
 }
 
 TEST_F(Internet, TheSwitchRefusesWhenItMust) {

@@ -207,6 +207,27 @@ TEST(Http, AProxyGetsTheWholeAddressWithTheTargetAsBuilt) {
         << origin.heads()[0];
 }
 
+// The proxy is asked for the host the address names, without the user part, even where
+// the address's zone holds an "@".
+TEST(Http, AProxyIsAskedForTheHostWithoutTheUserPart) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"http://player:secret@Scores.Test:4000/x", "http://Scores.Test:4000/x"},
+        {"http://@[fe80::1%25eth0@]:4000/ic", "http://[fe80::1%25eth0@]:4000/ic"},
+        {"http://a[b@Scores.Test/x", "http://Scores.Test/x"},
+    };
+    LoopbackHttpServer origin;
+    LoopbackForwardProxy proxy(origin.port());
+    ScopedEnvironment env;
+    env.withoutProxies().set("http_proxy", proxy.address().c_str());
+    for (const auto& [address, absolute] : cases) {
+        SCOPED_TRACE(address);
+        origin.reply(200, "ok");
+        EXPECT_EQ(http::OpenURL(address, 5000), "ok");
+        ASSERT_FALSE(proxy.requestLines().empty());
+        EXPECT_EQ(proxy.requestLines().back(), "GET " + absolute + " HTTP/1.1");
+    }
+}
+
 TEST(Http, WhatGoesDirectDespiteAProxy) {
     LoopbackHttpServer server;
     LoopbackForwardProxy proxy(server.port());

@@ -257,9 +257,7 @@ void frmMain::buildMenus() {
     QAction* internet = mnuFile_->addAction(QStringLiteral("Internet Mode"));
     internet->setCheckable(true);
     connect(internet, &QAction::triggered, this, [this] {
-        if (shell_->parts.mnuUseInternetHiscore_Click) {
-            shell_->parts.mnuUseInternetHiscore_Click();
-        }
+        shell_->mnuUseInternetHiscore_Click();
         syncView();
     });
     items_[internet] = &f.mnuUseInternetHiscore;
@@ -332,8 +330,24 @@ bool frmMain::load() {
     intro_->loadDisk(AppPath() + "gfx/hi_color/");
     // The globe is decoration only.
     ignoringFailures([&] { internetPic_->LoadPicture(AppPath() + "gfx/hi_color/internet.bmp"); });
+    loading_ = true;
     shell_->Form_Load();
+    loading_ = false;
+    if (endAfterLoad_) {
+        endSession();
+    }
     return !ended_;
+}
+
+void frmMain::endSession() {
+    if (loading_) {
+        endAfterLoad_ = true;
+        return;
+    }
+    if (!ended_) {
+        VbInteger cancel = 0;
+        shell_->Form_QueryUnload(cancel, UnloadBySession);
+    }
 }
 
 void frmMain::syncView() {
@@ -524,7 +538,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
         return;
     }
     VbInteger cancel = 0;
-    shell_->Form_QueryUnload(cancel, 0);
+    shell_->Form_QueryUnload(cancel, UnloadByPlayer);
     if (cancel != 0 && !ended_) {
         event->ignore();
         syncView();

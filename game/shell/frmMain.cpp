@@ -2,6 +2,7 @@
 
 #include "Ansi.h"
 #include "HeldKeyRepeats.h"
+#include "Http.h"
 #include "IgnoringFailures.h"
 #include "InfoModel.h"
 #include "MPLAY.h"
@@ -340,8 +341,11 @@ bool frmMain::load() {
 }
 
 void frmMain::endSession() {
+    // The load handler would go on under a closed window: once it has returned, and without
+    // waiting for a server's table meanwhile.
     if (loading_) {
         endAfterLoad_ = true;
+        http::cancelWaitingTransfers();
         return;
     }
     if (!ended_) {

@@ -300,6 +300,20 @@ TEST(GameShellMenus, TheSessionEndingClosesWithoutAskingAndKeepsTheScore) {
     }
 }
 
+// The intro hands over to the game from a tick that pumps events first: a window closed
+// meanwhile (the session may end it while the intro runs) loads and starts nothing after it.
+TEST(GameShellMenus, AWindowClosedDuringTheIntroStartsNoGameAfterIt) {
+    WindowFixture w;
+    w.start("-nosfx");
+    VbInteger cancel = 0;
+    w.s().Form_QueryUnload(cancel, UnloadBySession);
+    ASSERT_TRUE(w.window.ended);
+    w.s().InitGame();
+    EXPECT_TRUE(w.f().Levels.empty());
+    EXPECT_TRUE(w.music.plays.empty());
+    EXPECT_FALSE(w.f().UpdateGradient.Enabled());
+}
+
 // Each option the player changes is written at once, so that no way the game ends loses it;
 // the exit still writes them all.
 TEST(GameShellMenus, AnOptionIsWrittenAsSoonAsThePlayerChangesIt) {

@@ -108,8 +108,8 @@ std::unique_ptr<XServerFixture> XServerFixture::start(std::string& whyNot) {
         whyNot = "Xorg with the dummy video driver is not installed";
         return nullptr;
     }
-    char pattern[] = "/tmp/vantorix-xserver-XXXXXX";
-    if (!mkdtemp(pattern)) {
+    std::string pattern = (fs::temp_directory_path() / "vantorix-xserver-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
         whyNot = "no temporary folder";
         return nullptr;
     }

@@ -245,6 +245,20 @@ protected:
 std::unique_ptr<XServerFixture> XDisplayTest::server;
 std::string XDisplayTest::whyNot;
 
+// Two runs that see one display number free at once: the run whose server loses the number
+// must not take the winner's server for its own, which goes when the winner's run ends.
+TEST_F(XDisplayTest, AServerThatLosesTheRaceForItsNumberTakesAnother) {
+    std::string why;
+    const auto second = XServerFixture::startRacingFor(std::stoi(name.substr(1)), why);
+    ASSERT_TRUE(second) << why;
+    EXPECT_NE(second->displayName(), name);
+    Display* dpy = XOpenDisplay(second->displayName().c_str());
+    EXPECT_NE(dpy, nullptr);
+    if (dpy) {
+        XCloseDisplay(dpy);
+    }
+}
+
 TEST_F(XDisplayTest, ListsEveryModeOfThePrimaryOutputOnce) {
     const auto modes = DisplayModes::instance().modes();
     for (const DisplayMode m : {DisplayMode{640, 480, 32, 60}, DisplayMode{800, 600, 32, 60},

@@ -6,6 +6,7 @@
 #include <QApplicationStateChangeEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QWindow>
 
 KeyboardDevice& KeyboardDevice::instance() {
     static KeyboardDevice* device = new KeyboardDevice; // lives as long as the application
@@ -22,11 +23,17 @@ KeyboardDevice::KeyboardDevice() {
         app->installEventFilter(this);
         useDetectableAutoRepeat();
         // Keys already held when the program starts watching count as down.
-        for (std::uint32_t keycode : heldX11Keycodes()) {
-            const int code = keys::dikFromX11Keycode(keycode);
-            if (code != 0) {
-                state_[static_cast<std::size_t>(code)] = 0x80;
+        if (const auto held = heldX11Keycodes()) {
+            for (std::uint32_t keycode : *held) {
+                const int code = keys::dikFromX11Keycode(keycode);
+                if (code != 0) {
+                    state_[static_cast<std::size_t>(code)] = 0x80;
+                }
             }
+        }
+        if (auto* gui = qobject_cast<QGuiApplication*>(app)) {
+            connect(gui, &QGuiApplication::focusWindowChanged, this,
+                    [this] { letGoOfKeysNoLongerHeld(); });
         }
     }
 }
@@ -62,6 +69,25 @@ void KeyboardDevice::releaseAll() {
     std::vector<std::pair<int, bool>> changes;
     for (int code = 1; code < 256; ++code) {
         if (state_[static_cast<std::size_t>(code)] != 0) {
+            changes.emplace_back(code, false);
+        }
+    }
+    applyChanges(changes);
+}
+
+void KeyboardDevice::letGoOfKeysNoLongerHeld() {
+    const auto held = heldX11Keycodes();
+    if (!held) {
+        return; // only the key events tell
+    }
+    std::array<bool, 256> stillHeld{};
+    for (std::uint32_t keycode : *held) {
+        stillHeld[static_cast<std::size_t>(keys::dikFromX11Keycode(keycode))] = true;
+    }
+    stillHeld[keys::AltPrintScreen] = stillHeld[keys::PrintScreen];
+    std::vector<std::pair<int, bool>> changes;
+    for (int code = 1; code < 256; ++code) {
+        if (keyDown(code) && !stillHeld[static_cast<std::size_t>(code)]) {
             changes.emplace_back(code, false);
         }
     }
@@ -132,6 +158,12 @@ bool KeyboardDevice::eventFilter(QObject* watched, QEvent* event) {
         applyChanges({{code, down}});
         break;
     }
+    case QEvent::WindowUnblocked:
+        // Keys let go while a box had the window blocked never reached it.
+        if (watched->isWindowType()) {
+            letGoOfKeysNoLongerHeld();
+        }
+        break;
     case QEvent::ApplicationDeactivate:
         releaseAll();
         break;

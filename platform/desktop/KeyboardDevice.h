@@ -11,7 +11,10 @@
 // The keyboard as the game reads it: a 256-byte state table by DirectInput key code (a key
 // is down when its byte is non-zero) and a notification after each change. The table is
 // kept from the key events of all the program's windows: auto-repeat is dropped, and every
-// key counts as released once the program loses the focus.
+// key counts as released once the program loses the focus. A release the program never
+// gets (it went to a window that was gone, or under a box) is made up for as soon as the
+// keyboard moves to another window or a box closes: under X11 the keys no longer held then
+// count as released.
 class KeyboardDevice : public QObject {
 public:
     using State = std::array<std::uint8_t, 256>;
@@ -38,6 +41,7 @@ protected:
 
 private:
     KeyboardDevice();
+    void letGoOfKeysNoLongerHeld();
     void notify();
 
     State state_{};

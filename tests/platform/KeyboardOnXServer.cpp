@@ -1,12 +1,15 @@
 // The keyboard on a real X server without a window manager, with keys pressed through the
 // server as a player presses them: each press and release goes to the window that has the
 // keyboard at that moment, whatever the program did in between.
+#include "BoxPlayer.h"
+#include "DialogService.h"
 #include "KeyCodes.h"
 #include "KeyboardDevice.h"
 #include "RealBoxes.h"
 #include "XTestKeyboard.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QWidget>
@@ -24,7 +27,7 @@
 namespace {
 
 // X11 keycodes of a PC keyboard.
-constexpr unsigned xF12 = 96;
+constexpr unsigned xEsc = 9, xLeftAlt = 64, xPrint = 107, xF12 = 96;
 
 bool waitFor(const std::function<bool()>& condition) {
     QElapsedTimer t;
@@ -100,8 +103,86 @@ protected:
         ASSERT_TRUE(keyboard->usable()) << "no XTest on the server";
     }
 
+    // keys down in order, then up in the opposite order.
+    void pressAll(const std::vector<unsigned>& keys) {
+        for (unsigned k : keys) {
+            keyboard->press(k);
+        }
+    }
+    void releaseAll(const std::vector<unsigned>& keys) {
+        for (auto k = keys.rbegin(); k != keys.rend(); ++k) {
+            keyboard->release(*k);
+        }
+    }
+
     std::unique_ptr<XTestKeyboard> keyboard;
 };
+
+// A key's press opens a box (Alt+Print Screen asks for the series of screen dumps, a screen
+// dump that fails says so); the hand lets go of the keys inside the box, or before it has
+// even shown, and Esc closes it. The press is one press: no Print Screen of its own
+// afterwards, no key left down, and the next press asks again.
+TEST_F(KeyboardOnXServer, AKeyThatOpensABoxIsOnePressAndComesUp) {
+    struct Case {
+        const char* what;
+        std::vector<unsigned> keys;
+        int code;
+        bool letGoAtOnce;
+    };
+    const Case cases[] = {
+        {"Alt+Print Screen, let go inside the box",
+         {xLeftAlt, xPrint},
+         keys::AltPrintScreen,
+         false},
+        {"Alt+Print Screen, let go before the box shows",
+         {xLeftAlt, xPrint},
+         keys::AltPrintScreen,
+         true},
+        {"Print Screen, let go inside the box", {xPrint}, keys::PrintScreen, false},
+        {"Print Screen, let go before the box shows", {xPrint}, keys::PrintScreen, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto window = activeWindowAt({100, 80, 609, 474});
+        ASSERT_TRUE(becomesActive(window.get()));
+        int asked = 0;
+        KeyWatch watch(c.code, [&] {
+            ++asked;
+            if (c.code == keys::AltPrintScreen) {
+                InputBox("Enter interval in milliseconds (min 100) (max 10000):");
+            } else {
+                MsgBox("ERROR! Unable to save the screen dump!", mb::Exclamation);
+            }
+        });
+        const auto playerAtTheBox = [&](QDialog& box) {
+            ASSERT_TRUE(waitFor([&] { return hasTheKeyboard(box); }));
+            if (!c.letGoAtOnce) {
+                releaseAll(c.keys);
+            }
+            keyboard->press(xEsc);
+            keyboard->release(xEsc);
+        };
+        BoxPlayer player({playerAtTheBox, playerAtTheBox});
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(round == 1 ? "first press" : "next press");
+            pressAll(c.keys);
+            if (c.letGoAtOnce) {
+                releaseAll(c.keys);
+            }
+            ASSERT_TRUE(waitFor([&] { return asked == round && hasTheKeyboard(*window); }));
+            // Whatever of the press is still on its way arrives.
+            ASSERT_TRUE(waitFor([&] { return KeyWatch::keysDown().empty(); }))
+                << "down: " << testing::PrintToString(KeyWatch::keysDown());
+            std::map<int, int> expected = {{c.code, 1}, {keys::Escape, 1}};
+            if (c.code == keys::AltPrintScreen) {
+                expected[keys::LeftAlt] = 1;
+            }
+            EXPECT_EQ(watch.takePresses(), expected);
+        }
+        EXPECT_EQ(asked, 2);
+        EXPECT_EQ(player.shown().size(), 2u);
+    }
+}
 
 // A key is let go while the window it was pressed in still stands, and the window goes
 // before the program reads the release: the release goes nowhere. The key comes up all the

@@ -30,21 +30,74 @@ std::function<void()> renameHook;
     throw VbError(number, errorSource, fileErrorText(fileErrorDescription(number), path));
 }
 
-int writeErrorNumber(int err) {
+struct WriteFailure {
+    int number;
+    std::string text;
+};
+
+// The first part of path that is there but is no folder ("" when there is none): what a
+// "not a directory" from the system means.
+std::string nonFolderOnTheWay(const std::string& path, mode_t& mode) {
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        std::string part = path.substr(0, slash);
+        struct stat st {};
+        if (::stat(part.c_str(), &st) != 0) {
+            return {};
+        }
+        if (!S_ISDIR(st.st_mode)) {
+            mode = st.st_mode;
+            return part;
+        }
+        if (slash == std::string::npos) {
+            return {};
+        }
+    }
+}
+
+// The file error number of a failure (errno err) to write, make or fill path, and its text.
+// The system's words follow where the number's description does not say it all.
+WriteFailure writeFailure(int err, const std::string& path) {
+    if (err == ENOTDIR) {
+        mode_t mode = 0;
+        if (const std::string part = nonFolderOnTheWay(path, mode); !part.empty()) {
+            return {vberr::PathFileAccess,
+                    fileErrorText(fileErrorDescription(vberr::PathFileAccess), part) +
+                        (S_ISREG(mode) ? " is a file, not a folder" : " is not a folder")};
+        }
+    }
+    int number = vberr::PathFileAccess;
+    bool saidAll = false;
     switch (err) {
     case ENOENT:
-    case ENOTDIR:
-        return vberr::PathNotFound;
+        number = vberr::PathNotFound;
+        saidAll = true;
+        break;
     case EACCES:
     case EPERM:
+        saidAll = true;
+        [[fallthrough]];
     case EROFS:
-        return vberr::PermissionDenied;
+        number = vberr::PermissionDenied;
+        break;
     case ENOSPC:
+        saidAll = true;
+        [[fallthrough]];
     case EDQUOT:
-        return diskFull;
+        number = diskFull;
+        break;
     default:
-        return vberr::PathFileAccess;
+        break;
     }
+    std::string text = fileErrorText(fileErrorDescription(number), path);
+    if (!saidAll) {
+        text += std::string(" (") + std::strerror(err) + ")";
+    }
+    return {number, std::move(text)};
+}
+
+[[noreturn]] void raiseWriteFailure(int err, const std::string& path) {
+    WriteFailure failure = writeFailure(err, path);
+    throw VbError(failure.number, errorSource, std::move(failure.text));
 }
 
 class Fd {
@@ -202,12 +255,7 @@ std::string fileErrorDescription(int number) {
 }
 
 std::string fileWriteErrorText(int err, const std::string& path) {
-    const int number = writeErrorNumber(err);
-    std::string text = fileErrorText(fileErrorDescription(number), path);
-    if (number == vberr::PathFileAccess) {
-        text += std::string(" (") + std::strerror(err) + ")";
-    }
-    return text;
+    return writeFailure(err, path).text;
 }
 
 std::string newFileFailureText(const std::string& path) {
@@ -215,7 +263,13 @@ std::string newFileFailureText(const std::string& path) {
         fileErrorText(fileErrorDescription(vberr::PathFileAccess), path) + " cannot be made";
     const Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (fd.get() < 0) {
-        return errno == EEXIST ? unknown : fileWriteErrorText(errno, path);
+        if (errno != EEXIST) {
+            return fileWriteErrorText(errno, path);
+        }
+        const std::string standing = notRegularFileCause(path);
+        return standing.empty() ? unknown
+                                : fileErrorText(fileErrorDescription(vberr::PathFileAccess), path) +
+                                      " " + standing;
     }
     // About what a lock or settings file holds: enough to need a block of its own.
     const char bytes[256] = {};
@@ -253,9 +307,11 @@ void writeFileAtomically(const std::string& path, std::string_view bytes, Existi
     }
 
     struct stat dirSt {};
-    if (::stat(place.dir.empty() ? "." : place.dir.c_str(), &dirSt) != 0 ||
-        !S_ISDIR(dirSt.st_mode)) {
-        raiseFileError(vberr::PathNotFound, path);
+    if (::stat(place.dir.empty() ? "." : place.dir.c_str(), &dirSt) != 0) {
+        raiseWriteFailure(errno, path);
+    }
+    if (!S_ISDIR(dirSt.st_mode)) {
+        raiseWriteFailure(ENOTDIR, path);
     }
 
     mode_t mode = defaultFileMode();
@@ -269,7 +325,10 @@ void writeFileAtomically(const std::string& path, std::string_view bytes, Existi
         }
         if (existing == ExistingFile::Respect) {
             // Root may write anything; the owner's write bit still says what the user wants.
-            if (::access(target.c_str(), W_OK) != 0 || (old.st_mode & 0222) == 0) {
+            if (::access(target.c_str(), W_OK) != 0) {
+                raiseWriteFailure(errno, path); // a read-only file system among the causes
+            }
+            if ((old.st_mode & 0222) == 0) {
                 raiseFileError(vberr::PermissionDenied, path);
             }
             mode = old.st_mode & 07777;
@@ -280,7 +339,7 @@ void writeFileAtomically(const std::string& path, std::string_view bytes, Existi
     std::string tempPath;
     const int tempFd = createTemp(place, tempPath);
     if (tempFd < 0) {
-        raiseFileError(writeErrorNumber(errno), path);
+        raiseWriteFailure(errno, path);
     }
     TempFile temp(tempPath, tempFd);
 
@@ -299,7 +358,7 @@ void writeFileAtomically(const std::string& path, std::string_view bytes, Existi
             if (errno == EINTR) {
                 continue;
             }
-            raiseFileError(writeErrorNumber(errno), path);
+            raiseWriteFailure(errno, path);
         }
         done += static_cast<std::size_t>(n);
     }
@@ -308,13 +367,13 @@ void writeFileAtomically(const std::string& path, std::string_view bytes, Existi
         raiseFileError(diskFull, path);
     }
     if (::fchmod(temp.fd(), mode) != 0 || ::fsync(temp.fd()) != 0) {
-        raiseFileError(writeErrorNumber(errno), path);
+        raiseWriteFailure(errno, path);
     }
     if (renameHook) {
         renameHook();
     }
     if (::rename(temp.path().c_str(), target.c_str()) != 0) {
-        raiseFileError(writeErrorNumber(errno), path);
+        raiseWriteFailure(errno, path);
     }
     temp.keep();
     // The data is on disk already (fsync); closing only drops the lock.

@@ -21,7 +21,8 @@ enum class ExistingFile {
 // either the old file or the complete new one. A temporary file that a killed save left
 // behind goes at the next save of the same file. A symbolic link is followed, so the link
 // stays. Throws VbError naming the file: 76 Path not found, 70 Permission denied, 61 Disk
-// full, 75 other failures (the target is a folder, a pipe or a device).
+// full, 75 other failures (the target is a folder, a pipe or a device, a file stands where a
+// folder should).
 void writeFileAtomically(const std::string& path, std::string_view bytes,
                          ExistingFile existing = ExistingFile::Respect);
 
@@ -34,12 +35,16 @@ std::string fileErrorDescription(int number);
 
 // The text of a failure (errno err) to write, make or fill the file or folder at path, in
 // the form the saves above use: "Disk full: "<path>"", "Permission denied: ...", "Path not
-// found: ...", else "Path/File access error: "<path>" (<the system's words>)".
+// found: ...", "Path/File access error: "<the part of path that is a file>" is a file, not a
+// folder", else "Path/File access error: "<path>" (<the system's words>)". The system's
+// words also follow where the description does not say it all (a read-only file system, a
+// disk quota).
 std::string fileWriteErrorText(int err, const std::string& path);
 
 // Why a new file could not be made at path, for writers whose own library hides the cause:
 // found by making one there (created, a few bytes written and flushed, removed again). When
-// that works now, "Path/File access error: "<path>" cannot be made".
+// that works now, "Path/File access error: "<path>" cannot be made"; when something that is
+// no file stands there, what it is ("... is a folder, not a file").
 std::string newFileFailureText(const std::string& path);
 
 // Test hooks. The next write fails with a full disk after this many bytes reached the

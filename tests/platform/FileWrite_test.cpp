@@ -2,15 +2,20 @@
 #include "FileWrite.h"
 #include "HostileFiles.h"
 #include "IgnoringFailures.h"
+#include "OwnNamespaces.h"
 #include "VbError.h"
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -105,6 +110,9 @@ TEST_F(FileWrite, FailuresNameTheFileAndLeaveEverythingAsItWas) {
     hostile::makePipe(path("pipe.dat"));
     ASSERT_TRUE(QDir(dir.path()).mkpath("folder.dat"));
     std::ofstream(path("keep.dat")) << "kept";
+    std::filesystem::create_symlink("loop", path("loop"));
+    // Fits the folder, but its temporary file's name does not.
+    const std::string longName(250, 'n');
     struct Case {
         std::string path;
         int number;
@@ -119,6 +127,16 @@ TEST_F(FileWrite, FailuresNameTheFileAndLeaveEverythingAsItWas) {
         {path("none/x.dat"), 76, "Path not found: \"" + path("none/x.dat") + "\"", nullptr},
         {path("keep.dat"), 61, "Disk full: \"" + path("keep.dat") + "\"",
          [] { failNextWriteAfterForTesting(2); }},
+        {path("keep.dat/x.dat"), 75,
+         "Path/File access error: \"" + path("keep.dat") + "\" is a file, not a folder", nullptr},
+        {path("keep.dat/sub/x.dat"), 75,
+         "Path/File access error: \"" + path("keep.dat") + "\" is a file, not a folder", nullptr},
+        {path("loop/x.dat"), 75,
+         "Path/File access error: \"" + path("loop/x.dat") +
+             "\" (Too many levels of symbolic links)",
+         nullptr},
+        {path(longName), 75,
+         "Path/File access error: \"" + path(longName) + "\" (File name too long)", nullptr},
     };
     const auto before = names();
     for (const Case& c : cases) {
@@ -139,4 +157,40 @@ TEST_F(FileWrite, FailuresNameTheFileAndLeaveEverythingAsItWas) {
     EXPECT_EQ(names(), before);
     EXPECT_EQ(hostile::fingerprint(path("pipe.dat")), "pipe");
     EXPECT_EQ(hostile::fingerprint(path("keep.dat")), hostile::fingerprintOf("kept"));
+}
+
+// A failure whose number's description does not say it all carries the system's words.
+TEST_F(FileWrite, AFullQuotaIsNoFullDisk) {
+    EXPECT_EQ(fileWriteErrorText(ENOSPC, path("a.dat")), "Disk full: \"" + path("a.dat") + "\"");
+    EXPECT_EQ(fileWriteErrorText(EDQUOT, path("a.dat")),
+              "Disk full: \"" + path("a.dat") + "\" (Disk quota exceeded)");
+}
+
+// A file made read-only and a file system mounted read-only are not the same trouble.
+TEST_F(FileWrite, AReadOnlyFileSystemIsNamedAsTheCause) {
+    if (ranInOwnNamespaces("VANTORIX_READ_ONLY_FS", {"--user", "--map-root-user", "--mount"})) {
+        return;
+    }
+    const std::string folder = path("mounted");
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0) {
+        GTEST_SKIP() << "no file system of its own: " << std::strerror(errno);
+    }
+    std::ofstream(folder + "/keep.dat") << "kept";
+    ASSERT_EQ(::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
+        << std::strerror(errno);
+    for (const std::string name : {"keep.dat", "new.dat"}) {
+        SCOPED_TRACE(name);
+        const std::string file = folder + "/" + name;
+        try {
+            writeFileAtomically(file, "new bytes");
+            ADD_FAILURE() << "no error";
+        } catch (const VbError& e) {
+            EXPECT_EQ(e.Number(), 70);
+            EXPECT_EQ(e.Description(),
+                      "Permission denied: \"" + file + "\" (Read-only file system)");
+        }
+    }
+    EXPECT_EQ(readFile(folder + "/keep.dat", FileKind::Text), "kept");
+    ::umount2(folder.c_str(), MNT_DETACH);
 }

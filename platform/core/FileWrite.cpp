@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -247,6 +248,11 @@ int createTemp(const Place& place, std::string& tempPath) {
 
 } // namespace
 
+// The write that crossed the limit fails with EFBIG once the signal is handled.
+extern "C" {
+static void onFileSizeLimit(int /*signal*/) {}
+}
+
 std::string fileErrorDescription(int number) {
     if (number == diskFull) {
         return "Disk full";
@@ -274,13 +280,27 @@ std::string newFileFailureText(const std::string& path) {
     // About what a lock or settings file holds: enough to need a block of its own.
     const char bytes[256] = {};
     int err = 0;
-    errno = 0;
-    if (::write(fd.get(), bytes, sizeof bytes) != static_cast<ssize_t>(sizeof bytes) ||
-        ::fsync(fd.get()) != 0) {
-        err = errno != 0 ? errno : ENOSPC; // a short write: the disk filled up
+    // A short write goes on: the next one tells why (a full disk, the file-size limit).
+    for (std::size_t done = 0; done < sizeof bytes && err == 0;) {
+        const ssize_t n = ::write(fd.get(), bytes + done, sizeof bytes - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n == 0) {
+            err = ENOSPC;
+        } else if (errno != EINTR) {
+            err = errno;
+        }
+    }
+    if (err == 0 && ::fsync(fd.get()) != 0) {
+        err = errno;
     }
     ::unlink(path.c_str());
     return err != 0 ? fileWriteErrorText(err, path) : unknown;
+}
+
+void failWritesPastTheFileSizeLimit() {
+    // Caught rather than ignored: a program this one starts gets the signal's usual action.
+    std::signal(SIGXFSZ, onFileSizeLimit);
 }
 
 void failNextWriteAfterForTesting(std::size_t bytes) {

@@ -22,7 +22,7 @@ enum class ExistingFile {
 // behind goes at the next save of the same file. A symbolic link is followed, so the link
 // stays. Throws VbError naming the file: 76 Path not found, 70 Permission denied, 61 Disk
 // full, 75 other failures (the target is a folder, a pipe or a device, a file stands where a
-// folder should).
+// folder should, the file-size limit).
 void writeFileAtomically(const std::string& path, std::string_view bytes,
                          ExistingFile existing = ExistingFile::Respect);
 
@@ -46,6 +46,11 @@ std::string fileWriteErrorText(int err, const std::string& path);
 // that works now, "Path/File access error: "<path>" cannot be made"; when something that is
 // no file stands there, what it is ("... is a folder, not a file").
 std::string newFileFailureText(const std::string& path);
+
+// For the start of each program: a write past the file-size limit (ulimit -f) fails with
+// "File too large" like any failing write, where the signal it raises would end the
+// process at once and leave its temporary file.
+void failWritesPastTheFileSizeLimit();
 
 // Test hooks. The next write fails with a full disk after this many bytes reached the
 // temporary file (reset by the failing write). The second runs once the temporary file is

@@ -1,4 +1,5 @@
 #include "FileRead.h"
+#include "FileSizeLimit.h"
 #include "FileWrite.h"
 #include "HostileFiles.h"
 #include "IgnoringFailures.h"
@@ -193,4 +194,37 @@ TEST_F(FileWrite, AReadOnlyFileSystemIsNamedAsTheCause) {
     }
     EXPECT_EQ(readFile(folder + "/keep.dat", FileKind::Text), "kept");
     ::umount2(folder.c_str(), MNT_DETACH);
+}
+
+// Past the file-size limit a save fails like on a full disk, where the limit's signal would
+// end the program halfway: the old file stays, and nothing is left behind.
+TEST_F(FileWrite, ASavePastTheFileSizeLimitFailsLikeAFullDisk) {
+    if (FileSizeLimit::ranInside()) {
+        return;
+    }
+    failWritesPastTheFileSizeLimit(); // as every program does at its start
+    std::ofstream(path("keep.dat")) << "kept";
+    FileSizeLimit::set(1000);
+    const std::string bytes(4000, 'x');
+    for (const std::string name : {"keep.dat", "new.dat"}) {
+        SCOPED_TRACE(name);
+        try {
+            writeFileAtomically(path(name), bytes);
+            ADD_FAILURE() << "no error";
+        } catch (const VbError& e) {
+            EXPECT_EQ(e.Number(), 75);
+            EXPECT_EQ(e.Description(),
+                      "Path/File access error: \"" + path(name) + "\" (File too large)");
+        }
+    }
+    EXPECT_EQ(names(), std::vector<std::string>{"keep.dat"});
+    EXPECT_EQ(readFile(path("keep.dat"), FileKind::Text), "kept");
+
+    // A lock file that cannot be made, however few of its bytes fit.
+    for (const rlim_t limit : {rlim_t{0}, rlim_t{100}}) {
+        FileSizeLimit::set(limit);
+        EXPECT_EQ(newFileFailureText(path("x.lock")),
+                  "Path/File access error: \"" + path("x.lock") + "\" (File too large)");
+    }
+    EXPECT_EQ(names(), std::vector<std::string>{"keep.dat"});
 }

@@ -174,22 +174,24 @@ Place placeOf(const std::string& target) {
     return {target.substr(0, slash + 1), target.substr(slash + 1)};
 }
 
-bool isTempOf(std::string_view entry, const std::string& name) {
-    const std::size_t prefix = 1 + name.size() + tempMark.size();
-    if (entry.size() != prefix + tempRandomChars || entry.front() != '.' ||
-        entry.substr(1, name.size()) != name ||
-        entry.substr(1 + name.size(), tempMark.size()) != tempMark) {
+// ".<name>" + tempMark + six random characters, for any name.
+bool isSaveTemp(std::string_view entry) {
+    const std::size_t fixed = 1 + tempMark.size() + tempRandomChars;
+    if (entry.size() <= fixed || entry.front() != '.' ||
+        entry.substr(entry.size() - tempRandomChars - tempMark.size(), tempMark.size()) !=
+            tempMark) {
         return false;
     }
     return std::all_of(
-        entry.begin() + static_cast<std::ptrdiff_t>(prefix), entry.end(), [](char c) {
+        entry.end() - static_cast<std::ptrdiff_t>(tempRandomChars), entry.end(), [](char c) {
             return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
         });
 }
 
 // A save holds a lock on its temporary file while it writes; a file nobody locks was left by
-// a save that died. With remove, such files are deleted (under the lock, so a save that just
-// created one is never hit).
+// a save that died. Whatever file it was for, it is ours when this user made it. With
+// remove, such files are deleted (under the lock, so a save that just created one is never
+// hit).
 std::vector<std::string> sweepTemps(const Place& place, bool remove) {
     std::vector<std::string> found;
     const std::string dirPath = place.dir.empty() ? "." : place.dir;
@@ -198,13 +200,14 @@ std::vector<std::string> sweepTemps(const Place& place, bool remove) {
         return found;
     }
     while (const dirent* e = ::readdir(d)) {
-        if (!isTempOf(e->d_name, place.name)) {
+        if (!isSaveTemp(e->d_name)) {
             continue;
         }
         const std::string path = place.dir + e->d_name;
         const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
         struct stat st {};
-        if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid()) {
             continue;
         }
         if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {

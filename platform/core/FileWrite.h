@@ -18,16 +18,17 @@ enum class ExistingFile {
 
 // Writes bytes to a hidden temporary file beside path (".<name>.saving-XXXXXX"), flushes it
 // to disk and renames it over path. A crash or a full disk never leaves a part-written file:
-// either the old file or the complete new one. A temporary file that a killed save left
-// behind goes at the next save of the same file. A symbolic link is followed, so the link
-// stays. Throws VbError naming the file: 76 Path not found, 70 Permission denied, 61 Disk
-// full, 75 other failures (the target is a folder, a pipe or a device, a file stands where a
-// folder should, the file-size limit).
+// either the old file or the complete new one. The temporary files that killed saves left
+// in the folder go at the next save there. A symbolic link is followed, so the link stays.
+// Throws VbError naming the file: 76 Path not found, 70 Permission denied, 61 Disk full, 75
+// other failures (the target is a folder, a pipe or a device, a file stands where a folder
+// should, the file-size limit).
 void writeFileAtomically(const std::string& path, std::string_view bytes,
                          ExistingFile existing = ExistingFile::Respect);
 
-// The temporary files of saves to path that no running save holds (what killed saves left).
-// They are removed by the next save; listed for the tests and tools.
+// The temporary files of saves in path's folder that no running save holds and that are
+// ours (what killed saves of this user left). The next save there removes them; listed for
+// the tests and tools.
 std::vector<std::string> abandonedSaveFiles(const std::string& path);
 
 // Descriptions of the file error numbers used here (the standard ones and 61 "Disk full").

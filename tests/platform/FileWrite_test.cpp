@@ -81,16 +81,47 @@ TEST_F(FileWrite, AKilledSaveLeavesTheOldFileAndItsLeftoverGoesAtTheNextSave) {
     EXPECT_EQ(readFile(path("set.dat"), FileKind::Text), "old");
     // Each save swept what the killed one before it left: one leftover, not three.
     EXPECT_EQ(abandonedSaveFiles(path("set.dat")).size(), 1u);
-    // A leftover of another file is that file's business.
+    // The leftover of a file that is never saved again goes with a save beside it.
     killedSave("other.dat", "x");
 
     writeFileAtomically(path("set.dat"), "new");
     EXPECT_EQ(readFile(path("set.dat"), FileKind::Text), "new");
     EXPECT_TRUE(abandonedSaveFiles(path("set.dat")).empty());
-    const auto left = names();
-    ASSERT_EQ(left.size(), 2u);
-    EXPECT_TRUE(isSaveTempOf(left[0], "other.dat")) << left[0];
-    EXPECT_EQ(left[1], "set.dat");
+    EXPECT_EQ(names(), std::vector<std::string>{"set.dat"});
+}
+
+// What only looks like a leftover, or is another user's, stays.
+TEST_F(FileWrite, OnlyOurOwnLeftoversAreSwept) {
+    const std::vector<std::string> notOurs = {"set.dat.saving-Ab12Cd",   ".set.dat.saving-Ab12C",
+                                              ".set.dat.saving-Ab12C!",  ".saving-Ab12Cd",
+                                              ".set.dat.saved-Ab12Cd",   ".set.dat.saving-Ab12Cde",
+                                              ".link.dat.saving-Ab12Cd", ".dir.dat.saving-Ab12Cd"};
+    for (const std::string& name : notOurs) {
+        if (name.starts_with(".link")) {
+            std::filesystem::create_symlink(path("target"), path(name));
+        } else if (name.starts_with(".dir")) {
+            std::filesystem::create_directory(path(name));
+        } else {
+            std::ofstream(path(name)) << "theirs";
+        }
+    }
+    std::ofstream(path("target")) << "linked";
+    std::vector<std::string> kept = notOurs;
+    kept.push_back("target");
+    // A leftover of another user, where the test may hand one over.
+    const std::string foreign = ".set.dat.saving-Zz99Yy";
+    std::ofstream(path(foreign)) << "another user's";
+    if (::chown(path(foreign).c_str(), 65534, 65534) == 0) {
+        kept.push_back(foreign);
+    } else {
+        std::filesystem::remove(path(foreign));
+    }
+    kept.push_back("set.dat");
+    std::sort(kept.begin(), kept.end());
+
+    writeFileAtomically(path("set.dat"), "mine");
+    EXPECT_EQ(names(), kept);
+    EXPECT_EQ(hostile::fingerprint(path("target")), hostile::fingerprintOf("linked"));
 }
 
 TEST_F(FileWrite, ASaveInProgressKeepsItsTemporaryFile) {

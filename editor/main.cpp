@@ -1,5 +1,6 @@
 // vantedit: the level editor. An argument names a level file to open.
 #include "DialogService.h"
+#include "FileWrite.h"
 #include "QtDialogs.h"
 #include "frmMainEdit.h"
 
@@ -7,6 +8,7 @@
 #include <string>
 
 int main(int argc, char** argv) {
+    failWritesPastTheFileSizeLimit();
     QApplication app(argc, argv);
     DialogService::setProgramBoxes(&qtDialogs());
     setProgramTitle("vantedit");

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 #include "DialogService.h"
 #include "DisplayModes.h"
+#include "FileWrite.h"
 #include "FramePresentation.h"
 #include "GameShell.h"
 #include "QtDialogs.h"
@@ -13,6 +14,7 @@
 #include <memory>
 
 int main(int argc, char** argv) {
+    failWritesPastTheFileSizeLimit();
     chooseFramePresentation();
     QApplication app(argc, argv);
     DialogService::setProgramBoxes(&qtDialogs());

@@ -568,4 +568,39 @@ TEST_F(XDisplayTest, NextStartMendsTheMarkerOfTheVersionBefore) {
     EXPECT_EQ(GetSetting(display::markerApp, display::markerSection, "Pending"), "");
 }
 
+// A switch here leaves the marker of a program of ours on another X display as it was.
+TEST_F(XDisplayTest, AMarkerOfAnotherDisplayIsLeftAlone) {
+    const std::string other = "otherhost:7";
+    const std::string saved = "1920 1080 0";
+    struct Case {
+        std::string section;
+        std::vector<std::pair<std::string, std::string>> keys;
+    };
+    const Case cases[] = {
+        {display::markerSection,
+         {{"Display", other},
+          {"Owner", display::thisProcess()},
+          {"Saved", saved},
+          {"Applied", ""},
+          {"Pending", "1"}}},
+        {display::markerSectionOf(other),
+         {{"Saved", saved}, {"Holders", display::thisProcess()}, {"Pending", "1"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.section);
+        for (const auto& [key, value] : c.keys) {
+            SaveSetting(display::markerApp, c.section, key, value);
+        }
+        DirectX7Display d;
+        d.SetDisplayMode(800, 600, 0, 32);
+        d.RestoreDisplayMode();
+        EXPECT_EQ(probe(name), desktopState);
+        EXPECT_FALSE(markerPending(name));
+        for (const auto& [key, value] : c.keys) {
+            EXPECT_EQ(GetSetting(display::markerApp, c.section, key, "?"), value) << key;
+        }
+        DeleteSetting(display::markerApp, c.section);
+    }
+}
+
 } // namespace

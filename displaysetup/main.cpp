@@ -1,6 +1,7 @@
 // vantdisp: chooses and tries the screen mode for the game's full-screen play.
 #include "DialogService.h"
 #include "DisplayModes.h"
+#include "FileWrite.h"
 #include "QtDialogs.h"
 #include "frmDisplaySettings.h"
 
@@ -8,6 +9,7 @@
 #include <string>
 
 int main(int argc, char** argv) {
+    failWritesPastTheFileSizeLimit();
     QApplication app(argc, argv);
     DialogService::setProgramBoxes(&qtDialogs());
     // A tried mode that a crashed run left on the screen goes before anything else.

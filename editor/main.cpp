@@ -1,6 +1,7 @@
 // vantedit: the level editor. An argument names a level file to open.
 #include "DialogService.h"
 #include "EndSignals.h"
+#include "FileWrite.h"
 #include "QtDialogs.h"
 #include "frmMainEdit.h"
 
@@ -8,6 +9,7 @@
 #include <string>
 
 int main(int argc, char** argv) {
+    failWritesPastTheFileSizeLimit();
     QApplication app(argc, argv);
     DialogService::setProgramBoxes(&qtDialogs());
     setProgramTitle("vantedit");

@@ -1,5 +1,6 @@
 // LIBS: vantorix_platform_desktop
 #include "DisplayModesXRandR.h"
+#include "DisplayRestoreMarker.h"
 #include "ProcessIdentity.h"
 #include "Require.h"
 
@@ -22,9 +23,9 @@ void withinLimits(const display::XCrtcConfig& c) {
 } // namespace
 
 // Any text as one value of the display-restore marker that every start reads (the saved
-// screen, the CRTC the last switch set, the owner process): what parses is within the
-// limits and writes back to text that parses to the same; an owner runs only when it names
-// a live process exactly as that process is known.
+// screen, the CRTC the last switch set, the owner process, the list of holders): what parses is
+// within the limits and writes back to text that parses to the same; an owner runs only when it
+// names a live process exactly as that process is known.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool selfRuns = display::ownerStillRuns(display::processIdentity(getpid()));
     require(selfRuns);
@@ -46,6 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string written = display::serialize(*crtc);
         const auto again = display::parseCrtcConfig(written);
         require(again && *again == *crtc);
+        require(display::serialize(*again) == written);
+    }
+
+    if (const auto holders = display::parseHolders(text)) {
+        const std::string written = display::serialize(*holders);
+        const auto again = display::parseHolders(written);
+        require(again && *again == *holders);
         require(display::serialize(*again) == written);
     }
 

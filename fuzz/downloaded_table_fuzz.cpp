@@ -11,7 +11,6 @@
 #include "VbError.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -31,7 +30,7 @@ struct World {
 
     ScriptedDialogs& dialogs = FuzzHarness::instance().dialogs;
     ManualClock clock;
-    QTemporaryDir dir{scratchFolder("table_fuzz")};
+    ScratchFolder dir{"table_fuzz"};
 };
 
 World& world() {

@@ -4,9 +4,9 @@
 #include "ManualClock.h"
 #include "ManualMixer.h"
 #include "Require.h"
+#include "ScratchFolder.h"
 #include "SoundChunk.h"
 
-#include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -23,7 +23,7 @@ struct World {
     }
 
     ManualClock clock;
-    QTemporaryDir dir;
+    ScratchFolder dir{"music_fuzz"};
 };
 
 World& world() {

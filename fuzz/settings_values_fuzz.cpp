@@ -16,7 +16,6 @@
 #include "StartModel.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -95,7 +94,7 @@ struct World {
         return dir.path().toStdString() + "/config/Quillfen/Vantorix.ini";
     }
 
-    QTemporaryDir dir{scratchFolder("settings_fuzz")};
+    ScratchFolder dir{"settings_fuzz"};
     ScriptedDialogs& dialogs = FuzzHarness::instance().dialogs;
     ManualClock clock;
 };

@@ -9,7 +9,7 @@ packages=(
   libxrandr-dev libx11-dev libcurl4-openssl-dev libgif-dev libsndfile1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-liberation2
-  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
+  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils libxtst-dev
   locales  # the sources of the Turkish and German locales the locale tests build
 )
 missing=()

@@ -2,6 +2,7 @@
 #include "DialogService.h"
 #include "DisplayModes.h"
 #include "EndSignals.h"
+#include "FileWrite.h"
 #include "FramePresentation.h"
 #include "GameShell.h"
 #include "QtDialogs.h"
@@ -14,6 +15,7 @@
 #include <memory>
 
 int main(int argc, char** argv) {
+    failWritesPastTheFileSizeLimit();
     chooseFramePresentation();
     QApplication app(argc, argv);
     DialogService::setProgramBoxes(&qtDialogs());

@@ -171,6 +171,14 @@ std::string fileErrorText(const std::string& description, const std::string& pat
     return description + ": \"" + path + "\"";
 }
 
+std::string notRegularFileCause(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) {
+        return {};
+    }
+    return notRegularCause(st.st_mode);
+}
+
 int openCheckedFile(const std::string& path, std::uintmax_t cap, const std::string& what,
                     std::uintmax_t& size) {
     OpenFile file(path, cap, what);

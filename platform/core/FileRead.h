@@ -36,3 +36,7 @@ int openCheckedFile(const std::string& path, std::uintmax_t cap, const std::stri
 
 // "<description>: "<path>"", the form every file error takes.
 std::string fileErrorText(const std::string& description, const std::string& path);
+
+// What stands at path when that is no regular file: "is a folder, not a file", "is a named
+// pipe, not a regular file", ...; empty for a regular file or nothing at all.
+std::string notRegularFileCause(const std::string& path);

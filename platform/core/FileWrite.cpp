@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -30,21 +31,74 @@ std::function<void()> renameHook;
     throw VbError(number, errorSource, fileErrorText(fileErrorDescription(number), path));
 }
 
-int writeErrorNumber(int err) {
+struct WriteFailure {
+    int number;
+    std::string text;
+};
+
+// The first part of path that is there but is no folder ("" when there is none): what a
+// "not a directory" from the system means.
+std::string nonFolderOnTheWay(const std::string& path, mode_t& mode) {
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        std::string part = path.substr(0, slash);
+        struct stat st {};
+        if (::stat(part.c_str(), &st) != 0) {
+            return {};
+        }
+        if (!S_ISDIR(st.st_mode)) {
+            mode = st.st_mode;
+            return part;
+        }
+        if (slash == std::string::npos) {
+            return {};
+        }
+    }
+}
+
+// The file error number of a failure (errno err) to write, make or fill path, and its text.
+// The system's words follow where the number's description does not say it all.
+WriteFailure writeFailure(int err, const std::string& path) {
+    if (err == ENOTDIR) {
+        mode_t mode = 0;
+        if (const std::string part = nonFolderOnTheWay(path, mode); !part.empty()) {
+            return {vberr::PathFileAccess,
+                    fileErrorText(fileErrorDescription(vberr::PathFileAccess), part) +
+                        (S_ISREG(mode) ? " is a file, not a folder" : " is not a folder")};
+        }
+    }
+    int number = vberr::PathFileAccess;
+    bool saidAll = false;
     switch (err) {
     case ENOENT:
-    case ENOTDIR:
-        return vberr::PathNotFound;
+        number = vberr::PathNotFound;
+        saidAll = true;
+        break;
     case EACCES:
     case EPERM:
+        saidAll = true;
+        [[fallthrough]];
     case EROFS:
-        return vberr::PermissionDenied;
+        number = vberr::PermissionDenied;
+        break;
     case ENOSPC:
+        saidAll = true;
+        [[fallthrough]];
     case EDQUOT:
-        return diskFull;
+        number = diskFull;
+        break;
     default:
-        return vberr::PathFileAccess;
+        break;
     }
+    std::string text = fileErrorText(fileErrorDescription(number), path);
+    if (!saidAll) {
+        text += std::string(" (") + std::strerror(err) + ")";
+    }
+    return {number, std::move(text)};
+}
+
+[[noreturn]] void raiseWriteFailure(int err, const std::string& path) {
+    WriteFailure failure = writeFailure(err, path);
+    throw VbError(failure.number, errorSource, std::move(failure.text));
 }
 
 class Fd {
@@ -120,22 +174,24 @@ Place placeOf(const std::string& target) {
     return {target.substr(0, slash + 1), target.substr(slash + 1)};
 }
 
-bool isTempOf(std::string_view entry, const std::string& name) {
-    const std::size_t prefix = 1 + name.size() + tempMark.size();
-    if (entry.size() != prefix + tempRandomChars || entry.front() != '.' ||
-        entry.substr(1, name.size()) != name ||
-        entry.substr(1 + name.size(), tempMark.size()) != tempMark) {
+// ".<name>" + tempMark + six random characters, for any name.
+bool isSaveTemp(std::string_view entry) {
+    const std::size_t fixed = 1 + tempMark.size() + tempRandomChars;
+    if (entry.size() <= fixed || entry.front() != '.' ||
+        entry.substr(entry.size() - tempRandomChars - tempMark.size(), tempMark.size()) !=
+            tempMark) {
         return false;
     }
     return std::all_of(
-        entry.begin() + static_cast<std::ptrdiff_t>(prefix), entry.end(), [](char c) {
+        entry.end() - static_cast<std::ptrdiff_t>(tempRandomChars), entry.end(), [](char c) {
             return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
         });
 }
 
 // A save holds a lock on its temporary file while it writes; a file nobody locks was left by
-// a save that died. With remove, such files are deleted (under the lock, so a save that just
-// created one is never hit).
+// a save that died. Whatever file it was for, it is ours when this user made it. With
+// remove, such files are deleted (under the lock, so a save that just created one is never
+// hit).
 std::vector<std::string> sweepTemps(const Place& place, bool remove) {
     std::vector<std::string> found;
     const std::string dirPath = place.dir.empty() ? "." : place.dir;
@@ -144,13 +200,14 @@ std::vector<std::string> sweepTemps(const Place& place, bool remove) {
         return found;
     }
     while (const dirent* e = ::readdir(d)) {
-        if (!isTempOf(e->d_name, place.name)) {
+        if (!isSaveTemp(e->d_name)) {
             continue;
         }
         const std::string path = place.dir + e->d_name;
         const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
         struct stat st {};
-        if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid()) {
             continue;
         }
         if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
@@ -194,6 +251,11 @@ int createTemp(const Place& place, std::string& tempPath) {
 
 } // namespace
 
+// The write that crossed the limit fails with EFBIG once the signal is handled.
+extern "C" {
+static void onFileSizeLimit(int /*signal*/) {}
+}
+
 std::string fileErrorDescription(int number) {
     if (number == diskFull) {
         return "Disk full";
@@ -202,12 +264,7 @@ std::string fileErrorDescription(int number) {
 }
 
 std::string fileWriteErrorText(int err, const std::string& path) {
-    const int number = writeErrorNumber(err);
-    std::string text = fileErrorText(fileErrorDescription(number), path);
-    if (number == vberr::PathFileAccess) {
-        text += std::string(" (") + std::strerror(err) + ")";
-    }
-    return text;
+    return writeFailure(err, path).text;
 }
 
 std::string newFileFailureText(const std::string& path) {
@@ -215,18 +272,38 @@ std::string newFileFailureText(const std::string& path) {
         fileErrorText(fileErrorDescription(vberr::PathFileAccess), path) + " cannot be made";
     const Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (fd.get() < 0) {
-        return errno == EEXIST ? unknown : fileWriteErrorText(errno, path);
+        if (errno != EEXIST) {
+            return fileWriteErrorText(errno, path);
+        }
+        const std::string standing = notRegularFileCause(path);
+        return standing.empty() ? unknown
+                                : fileErrorText(fileErrorDescription(vberr::PathFileAccess), path) +
+                                      " " + standing;
     }
     // About what a lock or settings file holds: enough to need a block of its own.
     const char bytes[256] = {};
     int err = 0;
-    errno = 0;
-    if (::write(fd.get(), bytes, sizeof bytes) != static_cast<ssize_t>(sizeof bytes) ||
-        ::fsync(fd.get()) != 0) {
-        err = errno != 0 ? errno : ENOSPC; // a short write: the disk filled up
+    // A short write goes on: the next one tells why (a full disk, the file-size limit).
+    for (std::size_t done = 0; done < sizeof bytes && err == 0;) {
+        const ssize_t n = ::write(fd.get(), bytes + done, sizeof bytes - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n == 0) {
+            err = ENOSPC;
+        } else if (errno != EINTR) {
+            err = errno;
+        }
+    }
+    if (err == 0 && ::fsync(fd.get()) != 0) {
+        err = errno;
     }
     ::unlink(path.c_str());
     return err != 0 ? fileWriteErrorText(err, path) : unknown;
+}
+
+void failWritesPastTheFileSizeLimit() {
+    // Caught rather than ignored: a program this one starts gets the signal's usual action.
+    std::signal(SIGXFSZ, onFileSizeLimit);
 }
 
 void failNextWriteAfterForTesting(std::size_t bytes) {
@@ -253,9 +330,11 @@ void writeFileAtomically(const std::string& path, std::string_view bytes, Existi
     }
 
     struct stat dirSt {};
-    if (::stat(place.dir.empty() ? "." : place.dir.c_str(), &dirSt) != 0 ||
-        !S_ISDIR(dirSt.st_mode)) {
-        raiseFileError(vberr::PathNotFound, path);
+    if (::stat(place.dir.empty() ? "." : place.dir.c_str(), &dirSt) != 0) {
+        raiseWriteFailure(errno, path);
+    }
+    if (!S_ISDIR(dirSt.st_mode)) {
+        raiseWriteFailure(ENOTDIR, path);
     }
 
     mode_t mode = defaultFileMode();
@@ -269,7 +348,10 @@ void writeFileAtomically(const std::string& path, std::string_view bytes, Existi
         }
         if (existing == ExistingFile::Respect) {
             // Root may write anything; the owner's write bit still says what the user wants.
-            if (::access(target.c_str(), W_OK) != 0 || (old.st_mode & 0222) == 0) {
+            if (::access(target.c_str(), W_OK) != 0) {
+                raiseWriteFailure(errno, path); // a read-only file system among the causes
+            }
+            if ((old.st_mode & 0222) == 0) {
                 raiseFileError(vberr::PermissionDenied, path);
             }
             mode = old.st_mode & 07777;
@@ -280,7 +362,7 @@ void writeFileAtomically(const std::string& path, std::string_view bytes, Existi
     std::string tempPath;
     const int tempFd = createTemp(place, tempPath);
     if (tempFd < 0) {
-        raiseFileError(writeErrorNumber(errno), path);
+        raiseWriteFailure(errno, path);
     }
     TempFile temp(tempPath, tempFd);
 
@@ -299,7 +381,7 @@ void writeFileAtomically(const std::string& path, std::string_view bytes, Existi
             if (errno == EINTR) {
                 continue;
             }
-            raiseFileError(writeErrorNumber(errno), path);
+            raiseWriteFailure(errno, path);
         }
         done += static_cast<std::size_t>(n);
     }
@@ -308,13 +390,13 @@ void writeFileAtomically(const std::string& path, std::string_view bytes, Existi
         raiseFileError(diskFull, path);
     }
     if (::fchmod(temp.fd(), mode) != 0 || ::fsync(temp.fd()) != 0) {
-        raiseFileError(writeErrorNumber(errno), path);
+        raiseWriteFailure(errno, path);
     }
     if (renameHook) {
         renameHook();
     }
     if (::rename(temp.path().c_str(), target.c_str()) != 0) {
-        raiseFileError(writeErrorNumber(errno), path);
+        raiseWriteFailure(errno, path);
     }
     temp.keep();
     // The data is on disk already (fsync); closing only drops the lock.

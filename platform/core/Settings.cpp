@@ -96,6 +96,11 @@ template <typename Change> bool update(const std::string& appName, Change change
         return false;
     }
     const std::string lockPath = path + ".lock";
+    // A folder in the lock file's place would pass for another program's lock.
+    if (!notRegularFileCause(lockPath).empty()) {
+        lastError = newFileFailureText(lockPath);
+        return false;
+    }
     QLockFile lock(QFile::decodeName(QByteArray::fromStdString(lockPath)));
     if (!lock.tryLock(5000)) {
         if (lock.error() == QLockFile::LockFailedError) {

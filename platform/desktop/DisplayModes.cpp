@@ -2,22 +2,20 @@
 
 #include "DisplayModesGuard.h"
 #include "DisplayModesXRandR.h"
+#include "DisplayRestoreMarker.h"
 #include "IgnoringFailures.h"
 #include "Numbers.h"
-#include "ProcessIdentity.h"
-#include "Settings.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QThread>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace display {
 
 struct DisplayModes::Saved {
-    XScreenConfig config;    // as it was before the first switch
+    XScreenConfig config;    // the desktop: before the first switch of any program of ours
     std::string appliedText; // the primary CRTC as the last switch set it
 };
 
@@ -36,28 +34,8 @@ bool offscreenQt() {
     return platform == "offscreen" || platform == "minimal";
 }
 
-// --- the marker a switch leaves in the settings until it is undone ---
-
-std::string marker(const char* key) {
-    return GetSetting(markerApp, markerSection, key, "");
-}
-
-// "Applied" is empty while a switch is under way.
-void writeMarker(const std::string& xDisplay, const XScreenConfig& saved) {
-    SaveSetting(markerApp, markerSection, "Display", xDisplay);
-    SaveSetting(markerApp, markerSection, "Owner", processIdentity(getpid()));
-    SaveSetting(markerApp, markerSection, "Saved", serialize(saved));
-    SaveSetting(markerApp, markerSection, "Applied", "");
-    SaveSetting(markerApp, markerSection, "Pending", "1");
-}
-
-void markApplied(const std::string& applied) {
-    SaveSetting(markerApp, markerSection, "Applied", applied);
-}
-
-void clearMarker() {
-    DeleteSetting(markerApp, markerSection);
-}
+// How long a switch waits for another program's look at the marker; they take milliseconds.
+constexpr int markerWaitMs = 5000;
 
 void restoreAtExit() {
     if (service) {
@@ -149,21 +127,31 @@ bool DisplayModes::setMode(int width, int height, int bitsPerPixel, int refreshR
                (refreshRate == 0 || refreshRate == desktop.refreshRate);
     }
 
+    DisplayRestoreMarker marker(x_->name(), markerWaitMs);
     const bool first = !saved_;
+    if (first) {
+        marker.mendEnded(*x_);
+    }
     std::optional<XScreenConfig> before = x_->capture();
     if (!before) {
         return false;
     }
+    // The desktop is what was there before the first switch of any program of ours: another
+    // one may hold a switch already.
+    const auto holdFirst = [&](const std::string& applied) {
+        const XScreenConfig desktop = marker.sharedDesktop(*x_).value_or(*before);
+        saved_ = std::make_unique<Saved>(Saved{desktop, applied});
+        guard::arm(x_->name(), desktop);
+        marker.hold(applied, desktop);
+        registerExitHook();
+    };
     // Noted before the change: should the process die in the middle, the next start still
     // knows what to put back.
     const auto beforeChange = [&] {
         if (first) {
-            saved_ = std::make_unique<Saved>(Saved{*before, {}});
-            guard::arm(x_->name(), saved_->config);
-            writeMarker(x_->name(), saved_->config);
-            registerExitHook();
+            holdFirst("");
         } else {
-            markApplied("");
+            marker.hold("", saved_->config);
         }
     };
     XCrtcConfig applied;
@@ -171,9 +159,14 @@ bool DisplayModes::setMode(int width, int height, int bitsPerPixel, int refreshR
     switch (result) {
     case XRandRScreen::SetResult::Switched:
         saved_->appliedText = serialize(applied);
-        markApplied(saved_->appliedText);
+        marker.hold(saved_->appliedText, saved_->config);
         return true;
     case XRandRScreen::SetResult::Unchanged:
+        // The mode of another program's switch: this one holds it too, so the desktop does
+        // not come back under it when that program ends.
+        if (first && marker.sharedDesktop(*x_)) {
+            holdFirst(serialize(applied));
+        }
         return true;
     case XRandRScreen::SetResult::Unsupported:
         return false;
@@ -185,9 +178,9 @@ bool DisplayModes::setMode(int width, int height, int bitsPerPixel, int refreshR
         if (first) {
             saved_.reset();
             guard::disarm();
-            clearMarker();
+            marker.letGo(*x_, *before);
         } else {
-            markApplied(saved_->appliedText);
+            marker.hold(saved_->appliedText, saved_->config);
         }
     }
     return false;
@@ -197,46 +190,19 @@ bool DisplayModes::restore() {
     if (!saved_) {
         return true;
     }
-    if (x_ && !x_->apply(saved_->config)) {
+    if (x_ && !DisplayRestoreMarker(x_->name(), markerWaitMs).letGo(*x_, saved_->config)) {
         return false;
     }
     saved_.reset();
     guard::disarm();
-    clearMarker();
     return true;
 }
 
 bool DisplayModes::recoverLeftover() {
-    if (marker("Pending") != "1" || saved_ || ownerStillRuns(marker("Owner"))) {
+    if (saved_ || !x_) {
         return false;
     }
-    // A marker from another X display waits until a program starts there.
-    if (!x_ || displayWithoutScreen(marker("Display")) != x_->name()) {
-        return false;
-    }
-    const auto config = parseScreenConfig(marker("Saved"));
-    if (!config || !x_->knows(*config)) {
-        clearMarker(); // another server by now, or a garbled marker: nothing of ours is left
-        return false;
-    }
-    // Only a screen still as the dead process left it is put back; a mode set since by the
-    // user stays.
-    bool untouched = true;
-    const std::string appliedText = marker("Applied");
-    if (!appliedText.empty()) {
-        const auto applied = parseCrtcConfig(appliedText);
-        const auto now = applied ? x_->crtcState(applied->crtc) : std::nullopt;
-        untouched = now && *now == *applied;
-        for (const XCrtcConfig& c : config->crtcs) {
-            if (now && c.crtc == now->crtc && c == *now) {
-                untouched = true;
-            }
-        }
-    }
-    // One attempt: a configuration the server no longer takes is not forced on every start.
-    const bool restored = untouched && x_->apply(*config);
-    clearMarker();
-    return restored;
+    return DisplayRestoreMarker(x_->name(), markerWaitMs).mendEnded(*x_);
 }
 
 bool restoreLeftoverSwitch() {

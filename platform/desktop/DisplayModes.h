@@ -11,6 +11,8 @@
 // process, so the whole configuration is saved before the first switch and put back on every
 // way out: restore(), the release of the last user, exit(), SIGINT/SIGTERM/SIGHUP, and, when a
 // process died without any of these, at the next start through a marker in the settings.
+// Programs of ours that switch at the same time share that marker: the desktop is the one from
+// before the first of their switches, and it comes back when the last of them lets go.
 //
 // Without a reachable X server (no DISPLAY, Wayland without XWayland, Qt's offscreen platform)
 // the desktop mode is fixed: the primary screen's size, or 1920x1080, 32 bits, 60 Hz without a
@@ -56,8 +58,9 @@ public:
     // A mode the screen does not offer changes nothing and gives false.
     bool setMode(int width, int height, int bitsPerPixel, int refreshRate);
 
-    // Puts back the configuration from before the first switch. True when nothing is left
-    // switched (also when nothing was).
+    // Puts back the configuration from before the first switch, or, while another program of
+    // ours holds a switch still, leaves the screen to that one. True when this process holds
+    // no switch any more (also when it held none).
     bool restore();
 
     // A switch is in effect that restore() would undo.
@@ -75,19 +78,15 @@ private:
     std::unique_ptr<Saved> saved_;
 };
 
-// Undoes the switch that a process which died without restoring left on this X display, as
-// told by the marker in the settings. Does nothing while that process still runs, and leaves
-// the screen alone when its configuration was changed since. Runs by itself on the service's
-// first use; programs call it at start. True when it put a configuration back.
+// Undoes the switch that processes which died without restoring left on this X display, as
+// told by the marker in the settings. Does nothing while a program that holds a switch still
+// runs, and leaves the screen alone when its configuration was changed since. Runs by itself on the
+// service's first use; programs call it at start. True when it put a configuration back.
 bool restoreLeftoverSwitch();
 
 // After a restore at start: the window system tells the toolkit of the new screen size a
 // moment later, and a window placed before that is centred on the old size. Lets events
 // run until the primary screen shows the mode in use, for at most maxMs.
 void waitForScreenToFollow(int maxMs);
-
-// The settings place of that marker: program title "Vantorix", this section.
-inline constexpr const char* markerApp = "Vantorix";
-inline constexpr const char* markerSection = "DisplayRestore";
 
 } // namespace display

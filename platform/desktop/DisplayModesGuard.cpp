@@ -1,5 +1,7 @@
 #include "DisplayModesGuard.h"
 
+#include "DisplayRestoreMarker.h"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -61,7 +63,9 @@ void watch(XRandRScreen* screen) {
         {
             std::lock_guard lock(mutex);
             if (pending) {
-                screen->apply(*pending);
+                // The lock is not waited for long: the main thread may hold it, stopped by
+                // this very signal.
+                DisplayRestoreMarker(screen->name(), watcherWaitMs / 3).letGo(*screen, *pending);
             }
         }
         const unsigned char ack = 1;

@@ -210,6 +210,39 @@ struct XRandRScreen::Impl {
         const int h = static_cast<int>(sideways ? mode->width : mode->height);
         return {c.x + w, c.y + h};
     }
+
+    // The screen size that holds every lit CRTC once `next` is set to `mode`; nothing when
+    // the server cannot make the screen that large.
+    std::optional<Size> screenFor(XRRScreenResources* res, const XCrtcConfig& next,
+                                  const XRRModeInfo* mode) {
+        Size box;
+        for (int i = 0; i < res->ncrtc; ++i) {
+            if (res->crtcs[i] == next.crtc) {
+                box = largest(box, extentOf(next, mode));
+            } else if (auto other = stateOf(res, res->crtcs[i])) {
+                box = largest(box, extentOf(*other, findMode(res, other->mode)));
+            }
+        }
+        int minW, minH, maxW, maxH;
+        if (!XRRGetScreenSizeRange(dpy, root, &minW, &minH, &maxW, &maxH) || box.width > maxW ||
+            box.height > maxH) {
+            return std::nullopt;
+        }
+        return largest(box, {minW, minH});
+    }
+
+    // The screen must hold every lit CRTC at every step: grow it first, shrink it last.
+    bool switchCrtc(XRRScreenResources* res, const XCrtcConfig& next, Size box) {
+        const Size now = rootSize();
+        const Size interim = largest(now, box);
+        XGrabServer(dpy);
+        bool ok = interim == now || setScreenSize(interim);
+        ok = ok && setCrtc(res, next);
+        ok = ok && (box == interim || setScreenSize(box));
+        XUngrabServer(dpy);
+        XSync(dpy, False);
+        return ok;
+    }
 };
 
 XRandRScreen::XRandRScreen(std::unique_ptr<Impl> impl, std::string name)
@@ -365,43 +398,36 @@ XRandRScreen::SetResult XRandRScreen::setMode(const DisplayMode& wanted,
         return SetResult::Unsupported;
     }
     if (chosen->id == target->mode) {
+        applied = *target;
         return SetResult::Unchanged;
     }
 
     XCrtcConfig next = *target;
     next.mode = chosen->id;
     next.key = keyOf(*chosen);
-
-    // The screen must hold every lit CRTC at every step: grow it first, shrink it last.
-    Size box;
-    for (int i = 0; i < res->ncrtc; ++i) {
-        if (res->crtcs[i] == next.crtc) {
-            box = largest(box, Impl::extentOf(next, chosen));
-        } else if (auto other = d_->stateOf(res.get(), res->crtcs[i])) {
-            box = largest(box, Impl::extentOf(*other, findMode(res.get(), other->mode)));
-        }
-    }
-    int minW, minH, maxW, maxH;
-    if (!XRRGetScreenSizeRange(d_->dpy, d_->root, &minW, &minH, &maxW, &maxH) || box.width > maxW ||
-        box.height > maxH) {
+    const auto box = d_->screenFor(res.get(), next, chosen);
+    if (!box) {
         return SetResult::Unsupported;
     }
-    box = largest(box, {minW, minH});
-    const Size now = d_->rootSize();
-    const Size interim = largest(now, box);
-
     beforeChange();
-    XGrabServer(d_->dpy);
-    bool ok = interim == now || d_->setScreenSize(interim);
-    ok = ok && d_->setCrtc(res.get(), next);
-    ok = ok && (box == interim || d_->setScreenSize(box));
-    XUngrabServer(d_->dpy);
-    XSync(d_->dpy, False);
-    if (!ok) {
+    if (!d_->switchCrtc(res.get(), next, *box)) {
         return SetResult::Failed;
     }
     applied = next;
     return SetResult::Switched;
+}
+
+bool XRandRScreen::applyCrtc(const XCrtcConfig& crtc) {
+    Resources res = d_->resources();
+    if (!res || !contains(res->crtcs, res->ncrtc, crtc.crtc)) {
+        return false;
+    }
+    const XRRModeInfo* mode = crtc.mode ? findMode(res.get(), crtc.mode) : nullptr;
+    if (crtc.mode && (!mode || !(keyOf(*mode) == crtc.key))) {
+        return false;
+    }
+    const auto box = d_->screenFor(res.get(), crtc, mode);
+    return box && d_->switchCrtc(res.get(), crtc, *box);
 }
 
 bool XRandRScreen::apply(const XScreenConfig& config) {

@@ -67,12 +67,15 @@ public:
 
     enum class SetResult { Switched, Unchanged, Unsupported, Failed };
     // `beforeChange` runs once the mode is found and just before the server is touched. On
-    // Switched, `applied` holds the primary output's CRTC as now set.
+    // Switched and Unchanged, `applied` holds the primary output's CRTC as now set.
     SetResult setMode(const DisplayMode& wanted, const std::function<void()>& beforeChange,
                       XCrtcConfig& applied);
 
     // Sets every CRTC and the screen size back as captured.
     bool apply(const XScreenConfig& config);
+
+    // Sets one CRTC as captured, the screen sized to hold it; the others stay as they are.
+    bool applyCrtc(const XCrtcConfig& crtc);
 
     // The server still has every CRTC, output and mode the configuration names (by the same
     // id and timing), so it can be applied here.

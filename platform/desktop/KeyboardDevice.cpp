@@ -6,6 +6,7 @@
 #include <QApplicationStateChangeEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QWindow>
 
 KeyboardDevice& KeyboardDevice::instance() {
     static KeyboardDevice* device = new KeyboardDevice; // lives as long as the application
@@ -22,11 +23,17 @@ KeyboardDevice::KeyboardDevice() {
         app->installEventFilter(this);
         useDetectableAutoRepeat();
         // Keys already held when the program starts watching count as down.
-        for (std::uint32_t keycode : heldX11Keycodes()) {
-            const int code = keys::dikFromX11Keycode(keycode);
-            if (code != 0) {
-                state_[static_cast<std::size_t>(code)] = 0x80;
+        if (const auto held = heldX11Keycodes()) {
+            for (std::uint32_t keycode : *held) {
+                const int code = keys::dikFromX11Keycode(keycode);
+                if (code != 0) {
+                    state_[static_cast<std::size_t>(code)] = 0x80;
+                }
             }
+        }
+        if (auto* gui = qobject_cast<QGuiApplication*>(app)) {
+            connect(gui, &QGuiApplication::focusWindowChanged, this,
+                    [this] { letGoOfKeysNoLongerHeld(); });
         }
     }
 }
@@ -59,10 +66,47 @@ void KeyboardDevice::applyChanges(const std::vector<std::pair<int, bool>>& chang
 }
 
 void KeyboardDevice::releaseAll() {
+    presses_.fill(Press{});
+    letGoOfAll();
+}
+
+void KeyboardDevice::letGoOfAll() {
     std::vector<std::pair<int, bool>> changes;
     for (int code = 1; code < 256; ++code) {
-        if (state_[static_cast<std::size_t>(code)] != 0) {
-            changes.emplace_back(code, false);
+        if (physicalKeyDown(code)) {
+            releasePhysical(code, changes);
+        }
+    }
+    applyChanges(changes);
+}
+
+bool KeyboardDevice::physicalKeyDown(int code) const {
+    return code == keys::PrintScreen ? keyDown(keys::PrintScreen) || keyDown(keys::AltPrintScreen)
+                                     : code != keys::AltPrintScreen && keyDown(code);
+}
+
+void KeyboardDevice::releasePhysical(int code, std::vector<std::pair<int, bool>>& changes) {
+    Press& last = presses_[static_cast<std::size_t>(code)];
+    last.letGo = last.counted;
+    changes.emplace_back(code, false);
+    if (code == keys::PrintScreen) {
+        changes.emplace_back(keys::AltPrintScreen, false);
+    }
+}
+
+void KeyboardDevice::letGoOfKeysNoLongerHeld() {
+    const auto held = heldX11Keycodes();
+    if (!held) {
+        return; // only the key events tell
+    }
+    std::array<bool, 256> stillHeld{};
+    for (std::uint32_t keycode : *held) {
+        stillHeld[static_cast<std::size_t>(keys::dikFromX11Keycode(keycode))] = true;
+    }
+    std::vector<std::pair<int, bool>> changes;
+    for (int code = 1; code < 256; ++code) {
+        if (physicalKeyDown(code) && !stillHeld[static_cast<std::size_t>(code)]) {
+            releasePhysical(code, changes);
         }
     }
     applyChanges(changes);
@@ -78,6 +122,46 @@ void KeyboardDevice::notify() {
     }
 }
 
+void KeyboardDevice::keyEvent(const QKeyEvent& key) {
+    int code = keys::dikFromX11Keycode(key.nativeScanCode());
+    if (code == 0 && key.nativeScanCode() == 0) {
+        code = keys::dikFromQtKey(key.key());
+    }
+    if (code <= 0 || code > 255 || code == keys::AltPrintScreen) {
+        return;
+    }
+    Press& last = presses_[static_cast<std::size_t>(code)];
+    const std::uint64_t time = key.timestamp();
+    if (key.type() == QEvent::KeyRelease) {
+        std::vector<std::pair<int, bool>> changes;
+        releasePhysical(code, changes);
+        last.letGo = last.counted && time != last.time;
+        applyChanges(changes);
+        return;
+    }
+    if (last.counted && time == last.time) {
+        // The press counted already, seen again: as the press event after its shortcut
+        // check, or after a box its first copy opened (the key let go inside it, perhaps
+        // with Alt). Only a press let go within the same millisecond comes again as a
+        // press of its own.
+        if (key.type() == QEvent::KeyPress && last.pressToCome) {
+            last.pressToCome = false;
+            return;
+        }
+        if (physicalKeyDown(code) || last.letGo) {
+            return;
+        }
+    } else if (physicalKeyDown(code)) {
+        return; // a held key's repeat, which detectable auto-repeat leaves unmarked
+    }
+    last = Press{time, true, key.type() == QEvent::ShortcutOverride, false};
+    // Alt + Print Screen is a key of its own on PC keyboards.
+    if (code == keys::PrintScreen && (keyDown(keys::LeftAlt) || keyDown(keys::RightAlt))) {
+        code = keys::AltPrintScreen;
+    }
+    applyChanges({{code, true}});
+}
+
 bool KeyboardDevice::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     // A press comes to the window first as a shortcut check; a key that a shortcut then
@@ -85,60 +169,28 @@ bool KeyboardDevice::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::ShortcutOverride:
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
-        auto* key = static_cast<QKeyEvent*>(event);
         // Every key event reaches its window first and is then passed on to widgets (and
         // their parents, perhaps after a handler ran a nested loop): only the window's
         // copy counts.
-        if (!watched->isWindowType() || key->isAutoRepeat()) {
-            break;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (watched->isWindowType() && !key->isAutoRepeat()) {
+            keyEvent(*key);
         }
-        // A handler run by the shortcut check may open a box and the key may be let go
-        // inside it: the press that then follows is the same one and no press of its own.
-        const std::uint32_t native = key->nativeScanCode();
-        if (event->type() == QEvent::ShortcutOverride) {
-            pressesToCome_[native] = key->timestamp();
-        } else if (event->type() == QEvent::KeyPress) {
-            const auto seen = pressesToCome_.find(native);
-            if (seen != pressesToCome_.end()) {
-                const bool samePress = seen->second == key->timestamp();
-                pressesToCome_.erase(seen);
-                if (samePress) {
-                    break;
-                }
-            }
-        }
-        const bool down = event->type() != QEvent::KeyRelease;
-        int code = keys::dikFromX11Keycode(key->nativeScanCode());
-        if (code == 0 && key->nativeScanCode() == 0) {
-            code = keys::dikFromQtKey(key->key());
-        }
-        if (code == keys::PrintScreen) {
-            // Alt + Print Screen is a key of its own on PC keyboards.
-            const bool alt = state_[keys::LeftAlt] != 0 || state_[keys::RightAlt] != 0;
-            if (down) {
-                // One press reaches the window twice (the shortcut check, then the press), and
-                // Alt may be let go in between, inside a box the first copy opened: while
-                // either code is down the second copy is that same press.
-                if (state_[keys::AltPrintScreen] != 0 || state_[keys::PrintScreen] != 0) {
-                    break;
-                }
-                code = alt ? keys::AltPrintScreen : keys::PrintScreen;
-            } else {
-                // Release whichever of the two went down.
-                applyChanges({{keys::AltPrintScreen, false}, {keys::PrintScreen, false}});
-                break;
-            }
-        }
-        applyChanges({{code, down}});
         break;
     }
+    case QEvent::WindowUnblocked:
+        // Keys let go while a box had the window blocked never reached it.
+        if (watched->isWindowType()) {
+            letGoOfKeysNoLongerHeld();
+        }
+        break;
     case QEvent::ApplicationDeactivate:
-        releaseAll();
+        letGoOfAll();
         break;
     case QEvent::ApplicationStateChange:
         if (static_cast<QApplicationStateChangeEvent*>(event)->applicationState() !=
             Qt::ApplicationActive) {
-            releaseAll();
+            letGoOfAll();
         }
         break;
     default:

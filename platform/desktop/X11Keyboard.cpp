@@ -30,10 +30,10 @@ void useDetectableAutoRepeat() {
 #endif
 }
 
-std::vector<std::uint32_t> heldX11Keycodes() {
-    std::vector<std::uint32_t> held;
+std::optional<std::vector<std::uint32_t>> heldX11Keycodes() {
 #if QT_CONFIG(xcb)
     if (Display* d = display()) {
+        std::vector<std::uint32_t> held;
         char keys[32] = {};
         XQueryKeymap(d, keys);
         for (std::uint32_t code = 0; code < 256; ++code) {
@@ -41,7 +41,8 @@ std::vector<std::uint32_t> heldX11Keycodes() {
                 held.push_back(code);
             }
         }
+        return held;
     }
 #endif
-    return held;
+    return std::nullopt;
 }

@@ -3,9 +3,22 @@
 # and the three programs runnable by everyone.
 set(prefix ${BUILD_DIR}/install-modes-check)
 file(REMOVE_RECURSE ${prefix})
+# The install writes its list of files into the build folder, over the list of the user's own
+# last install: that one stays.
+set(manifest ${BUILD_DIR}/install_manifest.txt)
+set(had_manifest FALSE)
+if(EXISTS ${manifest})
+  file(READ ${manifest} user_manifest)
+  set(had_manifest TRUE)
+endif()
 execute_process(COMMAND sh -c "umask 077 && \"$0\" --install \"$1\" --prefix \"$2\""
                         ${CMAKE_COMMAND} ${BUILD_DIR} ${prefix}
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE result)
+if(had_manifest)
+  file(WRITE ${manifest} "${user_manifest}")
+else()
+  file(REMOVE ${manifest})
+endif()
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed:\n${out}${err}")
 endif()

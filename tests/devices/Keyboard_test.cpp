@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 #include <QWindow>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -25,17 +26,21 @@ protected:
     }
     void TearDown() override { KeyboardDevice::instance().releaseAll(); }
 
-    // A key event as the platform delivers it: to the window, then on to the widget.
+    // A key event as the platform delivers it: to the window, then on to the widget, stamped
+    // with the time set last.
     void send(QEvent::Type type, unsigned keycode, bool autoRepeat = false, int qtKey = 0) {
         if (!window.windowHandle()) {
             window.show();
         }
         QKeyEvent ev(type, qtKey, Qt::NoModifier, keycode, 0, 0, QString(), autoRepeat);
+        ev.setTimestamp(time);
         QApplication::sendEvent(window.windowHandle(), &ev);
         QKeyEvent again(type, qtKey, Qt::NoModifier, keycode, 0, 0, QString(), autoRepeat);
+        again.setTimestamp(time);
         QApplication::sendEvent(&window, &again);
     }
 
+    std::uint64_t time = 0;
     QWidget window;
     dx8Keyboard kb;
     std::vector<std::string> log;
@@ -156,6 +161,42 @@ TEST_F(KeyboardTest, AltPrintScreenSeenTwiceIsOnePress) {
     send(QEvent::KeyPress, xPrint);
     send(QEvent::KeyRelease, xPrint);
     EXPECT_EQ(log, (std::vector<std::string>{"down 183", "up 183"}));
+}
+
+// The shortcut check of Print Screen opens a box, and the hand lets go of the key (and of
+// Alt) inside it. Once the box has closed, the check comes again and then the press proper,
+// both with the time of the press: that same press, which takes no picture of its own.
+TEST_F(KeyboardTest, APressCheckedAgainAfterItsBoxIsTheSamePress) {
+    kb.Init();
+    for (const bool withAlt : {true, false}) {
+        SCOPED_TRACE(withAlt ? "Alt+Print Screen" : "Print Screen");
+        log.clear();
+        bool boxOpen = false;
+        kb.KeyDown = [&](VbLong c) {
+            log.push_back("down " + std::to_string(c));
+            if ((c == 84 || c == 183) && !boxOpen) {
+                boxOpen = true;
+                time = 1050;
+                send(QEvent::KeyRelease, xPrint);
+                time = 1060;
+                send(QEvent::KeyRelease, xLeftAlt);
+            }
+        };
+        time = 1000;
+        if (withAlt) {
+            send(QEvent::KeyPress, xLeftAlt);
+        }
+        for (QEvent::Type copy :
+             {QEvent::ShortcutOverride, QEvent::ShortcutOverride, QEvent::KeyPress}) {
+            time = 1020;
+            send(copy, xPrint);
+        }
+        const std::vector<std::string> expected =
+            withAlt ? std::vector<std::string>{"down 56", "down 84", "up 84", "up 56"}
+                    : std::vector<std::string>{"down 183", "up 183"};
+        EXPECT_EQ(log, expected);
+        KeyboardDevice::instance().releaseAll();
+    }
 }
 
 TEST_F(KeyboardTest, AHandlerThatOpensANestedLoopGetsNoEdgeTwice) {

@@ -3,6 +3,7 @@
 #include "DirectX7Display.h"
 #include "DirectX8Display.h"
 #include "DisplayModes.h"
+#include "DisplayRestoreMarker.h"
 #include "Settings.h"
 #include "XServerFixture.h"
 
@@ -126,8 +127,8 @@ void switchBehindOurBack(const std::string& name, int width, int height, int rat
     });
 }
 
-bool markerPending() {
-    return GetSetting(display::markerApp, display::markerSection, "Pending", "") == "1";
+bool markerPending(const std::string& name) {
+    return GetSetting(display::markerApp, display::markerSectionOf(name), "Pending", "") == "1";
 }
 
 // The helper program, with its stdout on a pipe.
@@ -157,9 +158,27 @@ struct Child {
             usleep(10000);
         }
         close(out);
+        pid = -1;
         return status;
     }
 };
+
+// Ends whatever a failed check left running.
+struct Reaper {
+    std::vector<Child*> children;
+    ~Reaper() {
+        for (Child* c : children) {
+            if (c->pid > 0) {
+                kill(c->pid, SIGKILL);
+                c->wait();
+            }
+        }
+    }
+};
+
+bool exitedCleanly(int status) {
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 Child spawnChild(const std::string& how, int width = 800, int height = 600, int rate = 0) {
     std::vector<std::string> args = {DISPLAY_SWITCH_CHILD,
@@ -234,6 +253,20 @@ protected:
 std::unique_ptr<XServerFixture> XDisplayTest::server;
 std::string XDisplayTest::whyNot;
 
+// Two runs that see one display number free at once: the run whose server loses the number
+// must not take the winner's server for its own, which goes when the winner's run ends.
+TEST_F(XDisplayTest, AServerThatLosesTheRaceForItsNumberTakesAnother) {
+    std::string why;
+    const auto second = XServerFixture::startRacingFor(std::stoi(name.substr(1)), why);
+    ASSERT_TRUE(second) << why;
+    EXPECT_NE(second->displayName(), name);
+    Display* dpy = XOpenDisplay(second->displayName().c_str());
+    EXPECT_NE(dpy, nullptr);
+    if (dpy) {
+        XCloseDisplay(dpy);
+    }
+}
+
 TEST_F(XDisplayTest, ListsEveryModeOfThePrimaryOutputOnce) {
     const auto modes = DisplayModes::instance().modes();
     for (const DisplayMode m : {DisplayMode{640, 480, 32, 60}, DisplayMode{800, 600, 32, 60},
@@ -274,7 +307,7 @@ TEST_F(XDisplayTest, SetDisplayModeSwitchesAndRestoreBringsTheDesktopBack) {
         EXPECT_EQ(d.GetDisplayBitDepth(), 32);
         EXPECT_EQ(d.GetDisplayRefreshRate(), c.wantRate);
         EXPECT_EQ(probe(name), stateOf(c.width, c.height, c.wantRate));
-        EXPECT_TRUE(markerPending());
+        EXPECT_TRUE(markerPending(name));
 
         d.RestoreDisplayMode();
         EXPECT_EQ(d.GetDisplayWidth(), 1280);
@@ -282,7 +315,7 @@ TEST_F(XDisplayTest, SetDisplayModeSwitchesAndRestoreBringsTheDesktopBack) {
         EXPECT_EQ(d.GetDisplayBitDepth(), 32);
         EXPECT_EQ(d.GetDisplayRefreshRate(), 60);
         EXPECT_EQ(probe(name), desktopState);
-        EXPECT_FALSE(markerPending());
+        EXPECT_FALSE(markerPending(name));
     }
 }
 
@@ -313,7 +346,7 @@ TEST_F(XDisplayTest, UnsupportedModesChangeNothing) {
         d.SetDisplayMode(c.width, c.height, c.rate, c.bits);
         EXPECT_EQ(probe(name), desktopState);
         EXPECT_FALSE(DisplayModes::instance().switched());
-        EXPECT_FALSE(markerPending());
+        EXPECT_FALSE(markerPending(name));
     }
     // Nor does one after a switch: the switched mode stays.
     d.SetDisplayMode(800, 600, 0, 32);
@@ -360,11 +393,11 @@ TEST_F(XDisplayTest, NextStartRestoresWhatADeadProcessLeftSwitched) {
         child.wait();
         // The switch outlives its process...
         EXPECT_EQ(probe(name), stateOf(800, 600, 60));
-        EXPECT_TRUE(markerPending());
+        EXPECT_TRUE(markerPending(name));
         // ...until the next start.
         EXPECT_TRUE(display::restoreLeftoverSwitch());
         EXPECT_EQ(probe(name), desktopState);
-        EXPECT_FALSE(markerPending());
+        EXPECT_FALSE(markerPending(name));
         EXPECT_FALSE(display::restoreLeftoverSwitch());
     }
 }
@@ -376,7 +409,7 @@ TEST_F(XDisplayTest, NextStartLeavesAModeTheUserSetSinceAlone) {
     switchBehindOurBack(name, 1024, 768, 60);
     EXPECT_FALSE(display::restoreLeftoverSwitch());
     EXPECT_EQ(probe(name), stateOf(1024, 768, 60));
-    EXPECT_FALSE(markerPending());
+    EXPECT_FALSE(markerPending(name));
 }
 
 TEST_F(XDisplayTest, ExitRestores) {
@@ -386,7 +419,7 @@ TEST_F(XDisplayTest, ExitRestores) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(probe(name), desktopState);
-    EXPECT_FALSE(markerPending());
+    EXPECT_FALSE(markerPending(name));
 }
 
 TEST_F(XDisplayTest, TerminationSignalsRestoreAndStillEndTheProcess) {
@@ -406,8 +439,170 @@ TEST_F(XDisplayTest, TerminationSignalsRestoreAndStillEndTheProcess) {
         EXPECT_EQ(probe(name), desktopState);
         // The marker the handler could not clear goes at the next start, changing nothing.
         display::restoreLeftoverSwitch();
-        EXPECT_FALSE(markerPending());
+        EXPECT_FALSE(markerPending(name));
         EXPECT_EQ(probe(name), desktopState);
+    }
+}
+
+// Of two switchers, the one that switched first, or the other.
+enum class First { Earlier, Later };
+
+// Two programs of ours hold a switch at once, the display tool testing a mode while the game
+// plays in full screen: whichever ends first, and however, the screen shows the mode of the one
+// still running, and the desktop from before the first switch comes back when the last ends.
+TEST_F(XDisplayTest, TwoSwitchersAgreeOnTheDesktop) {
+    struct Case {
+        const char* what;
+        int laterWidth, laterHeight; // the earlier one switches to 800x600
+        First endsFirst;
+        int how; // SIGUSR1: lets go as a program leaving full screen does
+        ServerState meanwhile;
+    };
+    const ServerState earlierMode = stateOf(800, 600, 60);
+    const ServerState laterMode = stateOf(640, 480, 60);
+    const Case cases[] = {
+        {"the earlier ends first", 640, 480, First::Earlier, SIGUSR1, laterMode},
+        {"the later ends first", 640, 480, First::Later, SIGUSR1, earlierMode},
+        {"the earlier is killed", 640, 480, First::Earlier, SIGKILL, laterMode},
+        {"the later is killed", 640, 480, First::Later, SIGKILL, laterMode},
+        {"the earlier gets SIGTERM", 640, 480, First::Earlier, SIGTERM, laterMode},
+        {"the later gets SIGTERM", 640, 480, First::Later, SIGTERM, earlierMode},
+        {"the later asks for the mode on screen", 800, 600, First::Earlier, SIGUSR1, earlierMode},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Child earlier = spawnChild("hold", 800, 600, 0);
+        Child later;
+        Reaper reaper{{&earlier, &later}};
+        ASSERT_EQ(earlier.readLine(), "switched");
+        later = spawnChild("hold", c.laterWidth, c.laterHeight, 0);
+        ASSERT_EQ(later.readLine(), "switched");
+        EXPECT_EQ(probe(name), stateOf(c.laterWidth, c.laterHeight, 60));
+
+        Child& first = c.endsFirst == First::Earlier ? earlier : later;
+        Child& last = c.endsFirst == First::Earlier ? later : earlier;
+        kill(first.pid, c.how);
+        const int firstStatus = first.wait();
+        if (c.how == SIGUSR1) {
+            EXPECT_TRUE(exitedCleanly(firstStatus));
+        }
+        EXPECT_EQ(probe(name), c.meanwhile);
+        EXPECT_TRUE(markerPending(name));
+
+        kill(last.pid, SIGUSR1);
+        EXPECT_TRUE(exitedCleanly(last.wait()));
+        EXPECT_EQ(probe(name), desktopState);
+        EXPECT_FALSE(markerPending(name));
+    }
+}
+
+TEST_F(XDisplayTest, NextStartRestoresTheDesktopWhenEverySwitcherDied) {
+    for (const First dyingFirst : {First::Earlier, First::Later}) {
+        SCOPED_TRACE(dyingFirst == First::Earlier ? "the earlier dies first" : "the later first");
+        Child earlier = spawnChild("hold", 800, 600, 0);
+        Child later;
+        Reaper reaper{{&earlier, &later}};
+        ASSERT_EQ(earlier.readLine(), "switched");
+        later = spawnChild("hold", 640, 480, 0);
+        ASSERT_EQ(later.readLine(), "switched");
+        // A start while they run leaves them alone.
+        EXPECT_FALSE(display::restoreLeftoverSwitch());
+        EXPECT_EQ(probe(name), stateOf(640, 480, 60));
+
+        Child& first = dyingFirst == First::Earlier ? earlier : later;
+        Child& second = dyingFirst == First::Earlier ? later : earlier;
+        kill(first.pid, SIGKILL);
+        first.wait();
+        kill(second.pid, SIGKILL);
+        second.wait();
+        EXPECT_EQ(probe(name), stateOf(640, 480, 60));
+        EXPECT_TRUE(markerPending(name));
+
+        EXPECT_TRUE(display::restoreLeftoverSwitch());
+        EXPECT_EQ(probe(name), desktopState);
+        EXPECT_FALSE(markerPending(name));
+    }
+}
+
+// A switch of this process while another program holds one takes that program's desktop too.
+TEST_F(XDisplayTest, ASwitchWhileAnotherProgramHoldsOneKeepsTheDesktop) {
+    Child other = spawnChild("hold", 800, 600, 0);
+    Reaper reaper{{&other}};
+    ASSERT_EQ(other.readLine(), "switched");
+    {
+        DirectX7Display d;
+        d.SetDisplayMode(640, 480, 0, 32);
+        EXPECT_EQ(probe(name), stateOf(640, 480, 60));
+    }
+    // Its own mode back for the one still testing...
+    EXPECT_EQ(probe(name), stateOf(800, 600, 60));
+    DirectX7Display again;
+    again.SetDisplayMode(1024, 768, 0, 32);
+    kill(other.pid, SIGUSR1);
+    EXPECT_TRUE(exitedCleanly(other.wait()));
+    EXPECT_EQ(probe(name), stateOf(1024, 768, 60));
+    // ...and the desktop once the last one lets go.
+    again.RestoreDisplayMode();
+    EXPECT_EQ(probe(name), desktopState);
+    EXPECT_FALSE(markerPending(name));
+}
+
+// A marker that the version before left (one section for any display, one owner) is mended.
+TEST_F(XDisplayTest, NextStartMendsTheMarkerOfTheVersionBefore) {
+    Child child = spawnChild("quit");
+    ASSERT_EQ(child.readLine(), "switched");
+    child.wait();
+    const std::string section = display::markerSectionOf(name);
+    const auto holders = display::parseHolders(GetSetting(display::markerApp, section, "Holders"));
+    ASSERT_TRUE(holders && holders->size() == 1u);
+    const std::string saved = GetSetting(display::markerApp, section, "Saved");
+    DeleteSetting(display::markerApp, section);
+    for (const auto& [key, value] : {std::pair<const char*, std::string>{"Display", name + ".0"},
+                                     {"Owner", holders->front().process},
+                                     {"Saved", saved},
+                                     {"Applied", holders->front().applied},
+                                     {"Pending", "1"}}) {
+        SaveSetting(display::markerApp, display::markerSection, key, value);
+    }
+    EXPECT_EQ(probe(name), stateOf(800, 600, 60));
+
+    EXPECT_TRUE(display::restoreLeftoverSwitch());
+    EXPECT_EQ(probe(name), desktopState);
+    EXPECT_EQ(GetSetting(display::markerApp, display::markerSection, "Pending"), "");
+}
+
+// A switch here leaves the marker of a program of ours on another X display as it was.
+TEST_F(XDisplayTest, AMarkerOfAnotherDisplayIsLeftAlone) {
+    const std::string other = "otherhost:7";
+    const std::string saved = "1920 1080 0";
+    struct Case {
+        std::string section;
+        std::vector<std::pair<std::string, std::string>> keys;
+    };
+    const Case cases[] = {
+        {display::markerSection,
+         {{"Display", other},
+          {"Owner", display::thisProcess()},
+          {"Saved", saved},
+          {"Applied", ""},
+          {"Pending", "1"}}},
+        {display::markerSectionOf(other),
+         {{"Saved", saved}, {"Holders", display::thisProcess()}, {"Pending", "1"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.section);
+        for (const auto& [key, value] : c.keys) {
+            SaveSetting(display::markerApp, c.section, key, value);
+        }
+        DirectX7Display d;
+        d.SetDisplayMode(800, 600, 0, 32);
+        d.RestoreDisplayMode();
+        EXPECT_EQ(probe(name), desktopState);
+        EXPECT_FALSE(markerPending(name));
+        for (const auto& [key, value] : c.keys) {
+            EXPECT_EQ(GetSetting(display::markerApp, c.section, key, "?"), value) << key;
+        }
+        DeleteSetting(display::markerApp, c.section);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "AudioSystem.h"
 #include "DialogService.h"
 #include "ManualClock.h"
+#include "PlainUser.h"
 #include "QFTModule.h"
 #include "QFTModuleDesktop.h"
 #include "Surface.h"
@@ -18,7 +19,6 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace {
 
@@ -186,12 +186,19 @@ TEST(QFTModule, ReadTextFileRaisesTheRuntimeErrorNumbers) {
         EXPECT_EQ(e.Number(), c.number) << c.path;
         EXPECT_EQ(e.Description(), c.description) << c.path;
     }
-    if (geteuid() != 0) { // root reads anything
-        const std::string locked = d + "/locked.txt";
-        writeFile(locked, "secret");
-        QFile::setPermissions(QString::fromStdString(locked), QFileDevice::Permissions());
-        EXPECT_EQ(errorOf([&] { ReadTextFile(locked); }).Number(), 70);
+}
+
+TEST(QFTModule, ReadTextFileOfAnUnreadableFileRaisesPermissionDenied) {
+    if (PlainUser::ranInside()) {
+        return;
     }
+    QTemporaryDir dir;
+    const std::string locked = bytesOf(dir.path()) + "/locked.txt";
+    writeFile(locked, "secret");
+    QFile::setPermissions(QString::fromStdString(locked), QFileDevice::Permissions());
+    const VbError e = errorOf([&] { ReadTextFile(locked); });
+    EXPECT_EQ(e.Number(), 70);
+    EXPECT_EQ(e.Description(), "Permission denied: \"" + locked + "\"");
 }
 
 TEST(QFTModule, GetFileListMatchesPatternsWithoutRegardToCase) {

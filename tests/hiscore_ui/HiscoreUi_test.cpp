@@ -113,7 +113,10 @@ TEST(HiscoreUi, ABoxInTheStatusWindowGoesOnAskingWhenTheWindowIsUnloaded) {
             BoxPlayer::escape(box);
         });
     }});
-    QTest::keyClick(status->windowHandle(), Qt::Key_Print, Qt::AltModifier);
+    // The status window is gone before the hand lets go: the keys come up on the game window,
+    // where the keyboard is by then.
+    QTest::keyPress(status->windowHandle(), Qt::Key_Print, Qt::AltModifier);
+    QTest::keyRelease(gameWindow->windowHandle(), Qt::Key_Print, Qt::AltModifier);
     KeyboardDevice::instance().unsubscribe(keys);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(answer, mb::Cancel);

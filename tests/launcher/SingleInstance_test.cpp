@@ -62,7 +62,15 @@ TEST(SingleInstance, OnlyARunningCopyIsCalledRunning) {
     };
     const std::string longName = dir.path().toStdString() + "/" + std::string(256, 'n');
     const std::string inMissing = dir.path().toStdString() + "/missing/vantorix-game.lock";
+    const std::string folder = dir.path().toStdString() + "/folder.lock";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    const std::string file = dir.path().toStdString() + "/file";
+    ASSERT_TRUE(QFile(QString::fromStdString(file)).open(QIODevice::WriteOnly));
     const Case cases[] = {
+        {"a folder in its place", QString::fromStdString(folder),
+         "Path/File access error: \"" + folder + "\" is a folder, not a file"},
+        {"a file on the way", QString::fromStdString(file + "/vantorix-game.lock"),
+         "Path/File access error: \"" + file + "\" is a file, not a folder"},
         {"name too long", QString::fromStdString(longName),
          "Path/File access error: \"" + longName + "\" (File name too long)"},
         {"folder missing", QString::fromStdString(inMissing),

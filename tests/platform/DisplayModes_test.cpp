@@ -1,5 +1,6 @@
 #include "DisplayModes.h"
 #include "DisplayModesXRandR.h"
+#include "DisplayRestoreMarker.h"
 #include "Settings.h"
 
 #include <QGuiApplication>

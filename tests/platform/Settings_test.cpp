@@ -142,7 +142,13 @@ TEST(Settings, AFailedWriteIsReportedNamingTheFileAndLosesNothing) {
              "\" is larger than the 1 MB a settings file may have",
          false},
         {"the folder is a file", [&] { std::ofstream(folder) << "not a folder"; },
-         "Path not found: \"" + folder + "\"", false},
+         "Path/File access error: \"" + folder + "\" is a file, not a folder", false},
+        {"a folder in the lock file's place",
+         [&] {
+             writeOld();
+             QDir().mkpath(QString::fromStdString(iniPath() + ".lock"));
+         },
+         "Path/File access error: \"" + iniPath() + ".lock\" is a folder, not a file", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

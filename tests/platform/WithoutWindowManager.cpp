@@ -3,6 +3,7 @@
 // then the application on it.
 #include "BoxPlayer.h"
 #include "DialogService.h"
+#include "OwnRuntimeFolder.h"
 #include "QtDialogs.h"
 #include "RealBoxes.h"
 #include "XServerFixture.h"
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
     if (GTEST_FLAG_GET(list_tests)) {
         return RUN_ALL_TESTS();
     }
+    const OwnRuntimeFolder runtime;
     std::string whyNot;
     const auto server = XServerFixture::start(whyNot);
     if (!server) {

@@ -1,4 +1,6 @@
 #include "DialogService.h"
+#include "FileSizeLimit.h"
+#include "FileWrite.h"
 #include "FullDisk.h"
 #include "KeyboardDevice.h"
 #include "WindowFixture.h"
@@ -505,4 +507,19 @@ TEST(GameShellKeyCommands, AScreenDumpOnAFullDiskIsToldAndLeavesNoFile) {
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         EXPECT_TRUE(entry.path().filename().string().starts_with(".fill")) << entry.path();
     }
+}
+
+// Where the file-size limit would end the game with a signal and a half-written hidden file.
+TEST(GameShellKeyCommands, AScreenDumpPastTheFileSizeLimitIsToldAndLeavesNoFile) {
+    if (FileSizeLimit::ranInside()) {
+        return;
+    }
+    failWritesPastTheFileSizeLimit(); // as the game does at its start
+    WindowFixture w;
+    w.start();
+    const std::string dir = w.folder() + "screendumps";
+    FileSizeLimit::set(4096); // less than one picture
+    expectToldOncePerPressAndSeries(w, "Path/File access error: \"" + dir +
+                                           "/000000.bmp\" (File too large)");
+    EXPECT_TRUE(std::filesystem::is_empty(dir));
 }

@@ -1,12 +1,16 @@
 #include "CreditsSequence.h"
 #include "FileRead.h"
+#include "FileSizeLimit.h"
+#include "FileWrite.h"
 #include "HiscoreFile.h"
+#include "HostileFiles.h"
 #include "LevelsAndHiscores.h"
 #include "Settings.h"
 #include "WindowFixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -376,4 +380,47 @@ TEST(GameShellMenus, AnEntryIsWrittenAsSoonAsItIsMade) {
         EXPECT_FALSE(w.window.ended);
         EXPECT_TRUE(w.dialogs.calls().empty());
     }
+}
+
+// Under a file-size limit that the options fit and the table does not, the exit tells why
+// the table was not saved, where the limit's signal would end the game halfway through.
+TEST(GameShellMenus, AnExitPastTheFileSizeLimitIsToldAndKeepsTheOldTable) {
+    if (FileSizeLimit::ranInside()) {
+        return;
+    }
+    failWritesPastTheFileSizeLimit(); // as the game does at its start
+    WindowFixture w;
+    w.start();
+    GameForm& f = w.f();
+    f.mnuFile.Enabled = true;
+    f.GameOverFlag = true;
+    f.HiscorePending = true;
+    f.Score = 9000000;
+    f.LevelSet.seams.showHiscoreNameEntry = [] { programHiscoreGlobals().LastHiscoreName = "ME"; };
+    w.s().mnuShipShootSounds_Click();
+    const std::string levels = w.folder() + "Original_levels";
+    const std::string table = levels + "/data.hsc";
+    const std::string before = hostile::fingerprint(table);
+    const auto entries = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(levels)) {
+            names.push_back(e.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const auto namesBefore = entries();
+    ASSERT_GT(std::filesystem::file_size(table), 2048u);
+    FileSizeLimit::set(2048);
+
+    VbInteger cancel = 0;
+    w.s().Form_QueryUnload(cancel, 0);
+    EXPECT_TRUE(w.window.ended);
+    ASSERT_EQ(w.dialogs.calls().size(), 1u);
+    EXPECT_EQ(w.dialogs.calls()[0].prompt,
+              "ERROR! Unable to save the hiscores!\r\n\r\nPath/File access error: \"" + table +
+                  "\" (File too large)");
+    EXPECT_EQ(hostile::fingerprint(table), before);
+    EXPECT_EQ(entries(), namesBefore);
+    EXPECT_EQ(w.setting("sfx", "shipshoot"), "True");
 }

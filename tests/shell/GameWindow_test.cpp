@@ -477,7 +477,8 @@ TEST(GameWindow, F12UnderTheDumpSeriesBoxClosesTheDebugWindowAndTheBoxGoesOn) {
     bool askingWithTheWindowClosed = false;
     BoxPlayer player({
         [&](QDialog& box) {
-            QTest::keyClick(box.windowHandle(), Qt::Key_F12);
+            QTest::keyPress(box.windowHandle(), Qt::Key_F12);
+            QTest::keyRelease(box.windowHandle(), Qt::Key_F12);
             QTimer::singleShot(20, &box, [&] {
                 askingWithTheWindowClosed = box.isVisible() && !DebugPanelOpen;
                 BoxPlayer::type(box, "100");
@@ -485,7 +486,9 @@ TEST(GameWindow, F12UnderTheDumpSeriesBoxClosesTheDebugWindowAndTheBoxGoesOn) {
         },
         [](QDialog& box) { BoxPlayer::type(box, "3"); },
     });
-    QTest::keyClick(debug->windowHandle(), Qt::Key_Print, Qt::AltModifier);
+    // The debug window is gone before the hand lets go: the keys come up on the game window.
+    QTest::keyPress(debug->windowHandle(), Qt::Key_Print, Qt::AltModifier);
+    QTest::keyRelease(demo.window.windowHandle(), Qt::Key_Print, Qt::AltModifier);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(askingWithTheWindowClosed);
     EXPECT_TRUE(debug.isNull());

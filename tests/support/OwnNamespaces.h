@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QProcess>
+#include "ChildTestRun.h"
+
 #include <QStringList>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -13,29 +12,16 @@
 // private network) touches nothing of the machine. Empty when it passed there; "skip: ..."
 // when this machine cannot make the namespaces or the inner run skipped; else its output.
 inline std::string rerunInOwnNamespaces(const char* marker, const QStringList& unshareFlags) {
-    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    const std::string name = std::string(test->test_suite_name()) + "." + test->name();
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(marker, "1");
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    // An earlier test may have left the current folder removed (DirExists moves it).
-    child.setWorkingDirectory(QDir::tempPath());
-    child.start("unshare", QStringList(unshareFlags)
-                               << QCoreApplication::applicationFilePath()
-                               << QString::fromStdString("--gtest_filter=" + name));
-    if (!child.waitForStarted(5000)) {
+    const ChildTestRun run = runTestInChild(marker, QStringList("unshare") << unshareFlags);
+    if (!run.started) {
         return "skip: unshare(1) is not there";
     }
-    child.waitForFinished(120000);
-    std::string out = child.readAll().toStdString();
+    const std::string& out = run.output;
     if (out.find("unshare failed") != std::string::npos || out.starts_with("unshare: ") ||
-        out.find("[  SKIPPED ] 1 test") != std::string::npos) {
+        run.skipped) {
         return "skip: not in namespaces of its own here: " + out;
     }
-    if (child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
-        out.find("[  PASSED  ] 1 test") != std::string::npos) {
+    if (run.passed) {
         return {};
     }
     return out;

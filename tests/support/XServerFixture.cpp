@@ -65,6 +65,13 @@ bool displayInUse(int n) {
            fs::exists("/tmp/.X" + std::to_string(n) + "-lock");
 }
 
+// The server that holds display n: it writes its pid into the display's lock file.
+bool holdsDisplay(int n, pid_t pid) {
+    std::ifstream lock("/tmp/.X" + std::to_string(n) + "-lock");
+    long holder = 0;
+    return (lock >> holder) && holder == pid;
+}
+
 bool answers(const std::string& name) {
     Display* dpy = XOpenDisplay(name.c_str());
     if (!dpy) {
@@ -103,13 +110,23 @@ bool XServerFixture::installed() {
 }
 
 std::unique_ptr<XServerFixture> XServerFixture::start(std::string& whyNot) {
+    // Spread parallel test runs over the range.
+    return startFrom(140 + static_cast<int>(getpid() % 50), true, whyNot);
+}
+
+std::unique_ptr<XServerFixture> XServerFixture::startRacingFor(int n, std::string& whyNot) {
+    return startFrom(n, false, whyNot);
+}
+
+std::unique_ptr<XServerFixture> XServerFixture::startFrom(int first, bool lookFirst,
+                                                          std::string& whyNot) {
     const std::string xorg = findXorg();
     if (!installed()) {
         whyNot = "Xorg with the dummy video driver is not installed";
         return nullptr;
     }
-    char pattern[] = "/tmp/vantorix-xserver-XXXXXX";
-    if (!mkdtemp(pattern)) {
+    std::string pattern = (fs::temp_directory_path() / "vantorix-xserver-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
         whyNot = "no temporary folder";
         return nullptr;
     }
@@ -117,14 +134,13 @@ std::unique_ptr<XServerFixture> XServerFixture::start(std::string& whyNot) {
     fs::create_directories(dir + "/conf.d");
     std::ofstream(dir + "/xorg.conf") << xorgConf;
 
-    // Spread parallel test runs over the range; a display taken between the look and the
-    // start makes that server quit, and the next number is tried.
-    const int first = 140 + static_cast<int>(getpid() % 50);
+    // A display taken between the look and the start makes that server quit, and the next
+    // number is tried.
     for (int n = first, tries = 0; tries < 60; ++n, ++tries) {
         if (n > 299) {
             n = 140;
         }
-        if (displayInUse(n)) {
+        if ((lookFirst || tries > 0) && displayInUse(n)) {
             continue;
         }
         std::string name = ":";
@@ -140,7 +156,13 @@ std::unique_ptr<XServerFixture> XServerFixture::start(std::string& whyNot) {
                 break; // gone: most likely the display was taken meanwhile
             }
             if (answers(name)) {
-                return std::unique_ptr<XServerFixture>(new XServerFixture(pid, name, dir));
+                if (holdsDisplay(n, pid)) {
+                    return std::unique_ptr<XServerFixture>(new XServerFixture(pid, name, dir));
+                }
+                // Another run's server took the number first and answers there; ours quits.
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+                break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
         }

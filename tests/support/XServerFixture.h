@@ -12,6 +12,9 @@ public:
     // Nothing, with the reason in `whyNot`, when Xorg or its dummy driver is missing or the
     // server would not come up.
     static std::unique_ptr<XServerFixture> start(std::string& whyNot);
+    // As start, trying display n first as though it looked free: what a run sees when another
+    // run takes that number between its look and its server's start.
+    static std::unique_ptr<XServerFixture> startRacingFor(int n, std::string& whyNot);
     // Xorg and the dummy driver are there, so a server that does not come up is a failure.
     static bool installed();
     ~XServerFixture();
@@ -22,6 +25,8 @@ public:
     const std::string& displayName() const { return name_; }
 
 private:
+    static std::unique_ptr<XServerFixture> startFrom(int first, bool lookFirst,
+                                                     std::string& whyNot);
     XServerFixture(pid_t pid, std::string name, std::string dir);
     pid_t pid_;
     std::string name_;

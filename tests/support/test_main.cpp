@@ -1,3 +1,4 @@
+#include "OwnRuntimeFolder.h"
 #include "QtDialogs.h"
 #include "TestEnvironment.h"
 #include "TestLocale.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("SDL_VIDEODRIVER", "dummy", 0);
+    const OwnRuntimeFolder runtime;
     testing::InitGoogleMock(&argc, argv);
     QApplication app(argc, argv);
     DialogService::setProgramBoxes(&qtDialogs());

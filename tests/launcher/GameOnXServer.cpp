@@ -4,6 +4,7 @@
 #include "HiscoreFile.h"
 #include "Settings.h"
 #include "XServerFixture.h"
+#include "XTestKeyboard.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,7 +48,7 @@ constexpr auto patience = std::chrono::seconds(90);
 // to a window.
 class Screen {
 public:
-    explicit Screen(const std::string& name) : dpy_(XOpenDisplay(name.c_str())) {
+    explicit Screen(const std::string& name) : dpy_(XOpenDisplay(name.c_str())), keyboard_(name) {
         // A window that goes between the look and the key is no failure of the test.
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     }
@@ -59,7 +60,7 @@ public:
     Screen(const Screen&) = delete;
     Screen& operator=(const Screen&) = delete;
 
-    bool open() const { return dpy_ != nullptr; }
+    bool open() const { return dpy_ != nullptr && keyboard_.usable(); }
 
     // The first shown window whose title passes, or 0.
     Window find(const std::function<bool(const std::string&)>& title) {
@@ -117,22 +118,12 @@ public:
         XSync(dpy_, False);
     }
 
-    // One press and release of the key, sent to the window.
-    void key(Window w, KeySym sym) {
-        XKeyEvent e{};
-        e.display = dpy_;
-        e.window = w;
-        e.root = DefaultRootWindow(dpy_);
-        e.time = CurrentTime;
-        e.same_screen = True;
-        e.keycode = XKeysymToKeycode(dpy_, sym);
-        for (const int type : {KeyPress, KeyRelease}) {
-            e.type = type;
-            XEvent ev{};
-            ev.xkey = e;
-            XSendEvent(dpy_, w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &ev);
-        }
-        XSync(dpy_, False);
+    // One press and release of the key, typed on the server's keyboard: it goes to the
+    // window that has the keyboard.
+    void key(KeySym sym) {
+        const unsigned code = XKeysymToKeycode(dpy_, sym);
+        keyboard_.press(code);
+        keyboard_.release(code);
     }
 
 private:
@@ -157,6 +148,7 @@ private:
     }
 
     Display* dpy_;
+    XTestKeyboard keyboard_;
 };
 
 bool startDialog(const std::string& t) {
@@ -331,7 +323,7 @@ protected:
             return 0;
         }
         screen_->focus(start);
-        screen_->key(start, XK_Return); // "Play in Window", the default button
+        screen_->key(XK_Return); // "Play in Window", the default button
         const Window game = screen_->waitFor(gameWindow);
         if (!game) {
             ADD_FAILURE() << "no game window";
@@ -339,8 +331,9 @@ protected:
         }
         screen_->focus(game);
         // Space starts a game once the game menu is open; before that, and during the game,
-        // it changes nothing here (the one alien never comes into the line of fire).
-        const Window entry = screen_->waitFor(box, [&] { screen_->key(game, XK_space); });
+        // it changes nothing here (the one alien never comes into the line of fire), and one
+        // that reaches the name box is no part of the name (blanks around it are dropped).
+        const Window entry = screen_->waitFor(box, [&] { screen_->key(XK_space); });
         if (!entry) {
             ADD_FAILURE() << "no name entry";
         }
@@ -352,8 +345,8 @@ protected:
     // letter typed after that would replace the first.
     bool enterName(Window entry) {
         screen_->focus(entry);
-        screen_->key(entry, XK_z);
-        screen_->key(entry, XK_Return);
+        screen_->key(XK_z);
+        screen_->key(XK_Return);
         return screen_->waitUntilGone(entry);
     }
 

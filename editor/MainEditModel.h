@@ -150,8 +150,10 @@ public:
     // ---- Window and file commands -----------------------------------------------------
     // False after a start-up failure was shown: the program then ends.
     bool Form_Load();
-    // Cancel is set to keep the window open.
-    void Form_Unload(int& Cancel);
+    // Cancel is set to keep the window open. Ended by the desktop session (a signal), nobody
+    // is there to answer: the window closes as after "No", and nothing is written over the
+    // user's file without their word.
+    void Form_Unload(int& Cancel, bool sessionEnds = false);
     void mnuOpen_Click();
     void mnuOpenBinary_Click();
     void mnuSave_Click();

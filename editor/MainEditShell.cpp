@@ -148,8 +148,8 @@ void MainEditModel::buildPalette() {
     }
 }
 
-void MainEditModel::Form_Unload(int& Cancel) {
-    if (!Saved) {
+void MainEditModel::Form_Unload(int& Cancel, bool sessionEnds) {
+    if (!Saved && !sessionEnds) {
         const int answer =
             MsgBox("Save changes before quitting?", mb::YesNoCancel + mb::Exclamation, "SAVE?");
         if (answer == mb::Yes) {

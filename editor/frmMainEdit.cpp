@@ -536,9 +536,14 @@ bool frmMainEdit::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
+void frmMainEdit::endSession() {
+    sessionEnds_ = true;
+    close();
+}
+
 void frmMainEdit::closeEvent(QCloseEvent* event) {
     int cancel = 0;
-    model_->Form_Unload(cancel);
+    model_->Form_Unload(cancel, sessionEnds_);
     syncFromModel();
     if (cancel) {
         event->ignore();

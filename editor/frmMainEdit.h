@@ -30,6 +30,8 @@ public:
     bool load(const std::string& commandLine);
     // Writes the model's state into the controls, menus and caption.
     void syncFromModel();
+    // The desktop session ends the program (a signal): the window closes without asking.
+    void endSession();
 
     EditorAreaView* Pane = nullptr;
     EditorAreaView* Pane2 = nullptr;
@@ -74,6 +76,7 @@ private:
     void releaseModifiers();
 
     std::unique_ptr<MainEditModel> model_;
+    bool sessionEnds_ = false;
     bool dragging_ = false;
     bool dragOverPane_ = false;
     QPointF dragPanePoint_;

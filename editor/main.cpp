@@ -1,5 +1,6 @@
 // vantedit: the level editor. An argument names a level file to open.
 #include "DialogService.h"
+#include "EndSignals.h"
 #include "FileWrite.h"
 #include "QtDialogs.h"
 #include "frmMainEdit.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     if (!window.load(commandLine)) {
         return 1;
     }
+    const EndSignals endSignals([&] { window.endSession(); });
     window.show();
     return app.exec();
 }

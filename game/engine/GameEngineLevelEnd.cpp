@@ -86,6 +86,8 @@ void GameEngine::GameOver() {
     f.HideFade.setEnabled(false);
     f.HideMessage.setEnabled(false);
     f.GameOverFlag = true;
+    // Together: a window closed while the shake below finishes enters the score.
+    f.HiscorePending = true;
     f.LevelStarting = false;
     f.MainLoop.setEnabled(false);
     f.FastAnimationTimer.setEnabled(false);
@@ -103,7 +105,6 @@ void GameEngine::GameOver() {
     }
     f.ShakeStrength = 35;
     f.ShakeTimer.setEnabled(true);
-    f.HiscorePending = true;
     PrintMessage("GAME OVER", 3000, 0xFF0000, 0, 36);
     f.CreditsRunning = true;
     f.CreditIndex = 0;

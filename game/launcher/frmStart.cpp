@@ -2,6 +2,7 @@
 
 #include "Ansi.h"
 #include "FrmJoystickSetup.h"
+#include "Http.h"
 #include "KeyCodes.h"
 #include "ModalBox.h"
 #include "QFTModuleDesktop.h"
@@ -141,6 +142,16 @@ frmStart::~frmStart() {
     if (busy_) {
         QApplication::restoreOverrideCursor();
     }
+}
+
+void frmStart::endSession() {
+    http::cancelWaitingTransfers();
+    if (model_.Playing() || unloaded_) {
+        return;
+    }
+    unloadAsked_ = true;
+    close();
+    unloadAsked_ = false;
 }
 
 void frmStart::load() {

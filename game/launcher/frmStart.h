@@ -22,6 +22,9 @@ public:
     void load();
     // Shows the game window; set by the program before the dialog is shown.
     std::function<void()> showGame;
+    // The desktop session ends the program (a signal): the dialog closes as Quit closes it,
+    // without waiting for an update check. During Play it is Play that closes it.
+    void endSession();
 
     QGroupBox* Frame1 = nullptr;
     QGroupBox* Frame2 = nullptr;

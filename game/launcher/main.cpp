@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 #include "DialogService.h"
 #include "DisplayModes.h"
+#include "EndSignals.h"
 #include "FileWrite.h"
 #include "FramePresentation.h"
 #include "GameShell.h"
@@ -32,15 +33,25 @@ int main(int argc, char** argv) {
 
     // The start dialog comes first; its play buttons open the game window in this process.
     std::unique_ptr<frmMain> window;
+    bool sessionEnds = false;
     frmStart start(commandLine);
     start.showGame = [&] {
-        if (window) {
-            return; // one game window per run
+        if (window || sessionEnds) {
+            return; // one game window per run, and none once the session ends the program
         }
         window = std::make_unique<frmMain>(commandLine);
         window->load();
     };
     start.load();
+    // Before this nothing of the player's is there to keep: the signals end it at once.
+    const EndSignals endSignals([&] {
+        sessionEnds = true;
+        if (window) {
+            window->endSession();
+        } else {
+            start.endSession();
+        }
+    });
     start.show();
     return app.exec();
 }

@@ -117,6 +117,7 @@ void LevelsAndHiscores::UpdateHiscore(VbLong NewScore, VbInteger CurrentLevel,
         static_cast<VbInteger>(CurrentLevel < 32767 ? CurrentLevel + 1 : CurrentLevel);
     insertHiscore(Hiscores, p, HiscoreEntry{NewScore, "????", level});
     globals_.HiscorePlace = static_cast<VbInteger>(p + 1);
+    tellEntryMade(false);
     ignoringFailures([&] {
         if (seams.showHiscoreNameEntry) {
             seams.showHiscoreNameEntry();
@@ -131,6 +132,15 @@ void LevelsAndHiscores::UpdateHiscore(VbLong NewScore, VbInteger CurrentLevel,
     } else {
         Hiscores[p] = HiscoreEntry{NewScore, globals_.LastHiscoreName, level};
     }
+    tellEntryMade(true);
+}
+
+void LevelsAndHiscores::tellEntryMade(bool named) {
+    ignoringFailures([&] {
+        if (seams.entryMade) {
+            seams.entryMade(named);
+        }
+    });
 }
 
 std::string LevelsAndHiscores::hiscoreFilePath() const {
@@ -140,7 +150,7 @@ std::string LevelsAndHiscores::hiscoreFilePath() const {
     return hiscoreFileName(CurrentLevelFile);
 }
 
-bool LevelsAndHiscores::WriteHiscores() {
+bool LevelsAndHiscores::WriteHiscores(bool told) {
     // Nothing is written in internet mode, nor before a level set (whose table it is) loaded.
     if (internetOn() || CurrentLevelFile.empty()) {
         return true;
@@ -149,7 +159,10 @@ bool LevelsAndHiscores::WriteHiscores() {
     try {
         writeFileAtomically(path, encodeHiscoreFile(Hiscores, BinaryLevels != VbFalse));
     } catch (const VbError& e) {
-        MsgBox("ERROR! Unable to save the hiscores!\r\n\r\n" + e.Description(), mb::Exclamation);
+        if (told) {
+            MsgBox("ERROR! Unable to save the hiscores!\r\n\r\n" + e.Description(),
+                   mb::Exclamation);
+        }
         return false;
     }
     return true;

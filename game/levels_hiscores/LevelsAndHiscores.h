@@ -28,6 +28,8 @@ struct LevelsHiscoresSeams {
     std::function<void(VbLong score, VbLong level, const std::string& name)> sendHiscore;
     // Enables "New game".
     std::function<void()> enableNewGame;
+    // An entry went into the table: placed (named false, the name still "????"), then named.
+    std::function<void(bool named)> entryMade;
 };
 
 // The level set and hiscore part of the game window's state, with the routines that load a
@@ -65,8 +67,8 @@ public:
     void UpdateHiscore(VbLong NewScore, VbInteger CurrentLevel, VbInteger StartFromLevel,
                        VbBool CheatMode);
     // Writes the table beside the level file (nothing in internet mode). A failure is shown
-    // and gives False; the old file stays as it was.
-    bool WriteHiscores();
+    // (unless told is false) and gives False; the old file stays as it was.
+    bool WriteHiscores(bool told = true);
     // Reads the table of the current set (or the downloaded one in internet mode), repairing
     // a missing, corrupt or tampered file, then repaints the panel. A second corrupt file in
     // the same run is passed on as VbError after the default table is set. A downloaded table
@@ -81,6 +83,7 @@ private:
     void reportLoadFailure(const std::string& description) const;
     bool internetOn() const { return seams.internetMode && seams.internetMode(); }
     void repaint() const;
+    void tellEntryMade(bool named);
     void readDownloadedTable(const std::string& path);
     void showChecksumError() const;
 

@@ -17,6 +17,11 @@
 // The program title: settings tree, message boxes, window caption.
 inline constexpr const char* GameTitle = "Vantorix";
 
+// Form_QueryUnload's UnloadMode: the player closes the window, or the desktop session ends the
+// program (a signal), with nobody there to answer.
+inline constexpr VbInteger UnloadByPlayer = 0;
+inline constexpr VbInteger UnloadBySession = 2;
+
 // Program-wide values the start dialog hands to the game window.
 inline std::string LevelFilePath; // "" = the original levels
 inline bool SkipIntroScreen = false;
@@ -146,7 +151,9 @@ public:
     void mnuExplosionSounds_Click();
     void mnuFastMessages_Click();
     void mnuWaitForFire_Click();
-    // Cancel becomes 1 when the window must stay.
+    void mnuUseInternetHiscore_Click();
+    // Cancel becomes 1 when the window must stay. Ended by the session, the window goes
+    // without asking, also while it loads.
     void Form_QueryUnload(VbInteger& Cancel, VbInteger UnloadMode);
     void Form_Unload(VbInteger& Cancel);
 
@@ -187,7 +194,10 @@ private:
     void stopEveryTimer();
     void enterUnfinishedScore();
     void saveOptions();
-    void writeHiscoreFile();
+    // Stores one option as soon as the player changes it; the exit stores them all again.
+    void keepOption(const MenuItem& item);
+    // told: a failure is shown (else the next write tells it).
+    void writeHiscoreFile(bool told = true);
     void leaveFullScreenForExit();
     void removeDownloadedTable();
     // dx8Keyboard1_KeyDown's steps, in its order; a true result spends the key.

@@ -13,6 +13,22 @@ const char* flag(const MenuItem& item) {
     return item.Checked ? "True" : "False";
 }
 
+struct OptionKey {
+    const char* section;
+    const char* key;
+    MenuItem GameForm::*item;
+};
+
+// The eight stored options, in the order the exit writes them.
+constexpr OptionKey optionKeys[] = {{"sfx", "sfx", &GameForm::mnuSound},
+                                    {"sfx", "music", &GameForm::mnuMusic},
+                                    {"sfx", "shipshoot", &GameForm::mnuShipShootSounds},
+                                    {"sfx", "alienshoot", &GameForm::mnuAlienShootSounds},
+                                    {"sfx", "explosions", &GameForm::mnuExplosionSounds},
+                                    {"General", "InternetMode", &GameForm::mnuUseInternetHiscore},
+                                    {"General", "WaitForFire", &GameForm::mnuWaitForFire},
+                                    {"General", "FastMessages", &GameForm::mnuFastMessages}};
+
 } // namespace
 
 void GameShell::pauseShown() {
@@ -74,7 +90,7 @@ void GameShell::mnuEndGame_Click() {
 
 void GameShell::mnuExit_Click() {
     VbInteger cancel = 0;
-    Form_QueryUnload(cancel, 0);
+    Form_QueryUnload(cancel, UnloadByPlayer);
 }
 
 void GameShell::mnuShowProcessInfo_Click() {
@@ -92,48 +108,64 @@ void GameShell::mnuMusic_Click() {
     } else {
         StartMusic();
     }
+    keepOption(f.mnuMusic);
     sync();
 }
 
 void GameShell::mnuSound_Click() {
     f.mnuSound.Checked = !f.mnuSound.Checked;
+    keepOption(f.mnuSound);
     sync();
 }
 
 void GameShell::mnuShipShootSounds_Click() {
     f.mnuShipShootSounds.Checked = !f.mnuShipShootSounds.Checked;
+    keepOption(f.mnuShipShootSounds);
     sync();
 }
 
 void GameShell::mnuAlienShootSounds_Click() {
     f.mnuAlienShootSounds.Checked = !f.mnuAlienShootSounds.Checked;
+    keepOption(f.mnuAlienShootSounds);
     sync();
 }
 
 void GameShell::mnuExplosionSounds_Click() {
     f.mnuExplosionSounds.Checked = !f.mnuExplosionSounds.Checked;
+    keepOption(f.mnuExplosionSounds);
     sync();
 }
 
 void GameShell::mnuFastMessages_Click() {
     f.mnuFastMessages.Checked = !f.mnuFastMessages.Checked;
+    keepOption(f.mnuFastMessages);
     sync();
 }
 
 void GameShell::mnuWaitForFire_Click() {
     f.mnuWaitForFire.Checked = !f.mnuWaitForFire.Checked;
+    keepOption(f.mnuWaitForFire);
     sync();
 }
 
-void GameShell::Form_QueryUnload(VbInteger& Cancel, VbInteger /*UnloadMode*/) {
+void GameShell::mnuUseInternetHiscore_Click() {
+    if (parts.mnuUseInternetHiscore_Click) {
+        parts.mnuUseInternetHiscore_Click();
+    }
+    keepOption(f.mnuUseInternetHiscore);
+    sync();
+}
+
+void GameShell::Form_QueryUnload(VbInteger& Cancel, VbInteger UnloadMode) {
     if (unloaded_ || unloading_) {
         return;
     }
-    if (f.Loading) {
+    const bool anybodyThere = UnloadMode != UnloadBySession;
+    if (f.Loading && anybodyThere) {
         Cancel = 1;
         return;
     }
-    if (!f.GameOverFlag) {
+    if (!f.GameOverFlag && anybodyThere) {
         const bool was = f.Paused;
         pauseShown();
         const int answer =
@@ -222,22 +254,9 @@ void GameShell::saveOptions() {
     if (optionsRestored_) {
         // A lost option must not stop the shutdown.
         ignoringFailures([&] {
-            const std::pair<const char*, const char*> keys[] = {{"sfx", "sfx"},
-                                                                {"sfx", "music"},
-                                                                {"sfx", "shipshoot"},
-                                                                {"sfx", "alienshoot"},
-                                                                {"sfx", "explosions"},
-                                                                {"General", "InternetMode"},
-                                                                {"General", "WaitForFire"},
-                                                                {"General", "FastMessages"}};
-            const MenuItem* items[] = {&f.mnuSound,           &f.mnuMusic,
-                                       &f.mnuShipShootSounds, &f.mnuAlienShootSounds,
-                                       &f.mnuExplosionSounds, &f.mnuUseInternetHiscore,
-                                       &f.mnuWaitForFire,     &f.mnuFastMessages};
             bool saved = true;
-            for (std::size_t i = 0; i < std::size(keys); ++i) {
-                saved =
-                    SaveSetting(GameTitle, keys[i].first, keys[i].second, flag(*items[i])) && saved;
+            for (const OptionKey& o : optionKeys) {
+                saved = SaveSetting(GameTitle, o.section, o.key, flag(f.*o.item)) && saved;
             }
             // Once, not once per option: they all go to the same file.
             if (!saved) {
@@ -248,12 +267,24 @@ void GameShell::saveOptions() {
     }
 }
 
-void GameShell::writeHiscoreFile() {
+void GameShell::keepOption(const MenuItem& item) {
+    // Written at once, so that no way the program ends loses it; a failure is told at the
+    // exit, which writes every option again.
+    if (optionsRestored_) {
+        for (const OptionKey& o : optionKeys) {
+            if (&(f.*o.item) == &item) {
+                SaveSetting(GameTitle, o.section, o.key, flag(item));
+            }
+        }
+    }
+}
+
+void GameShell::writeHiscoreFile(bool told) {
     // A set that never loaded has no table of its own to write.
     if (!cmdline::hasSwitch(switches_, "-startfromlevel{") &&
         !f.LevelSet.CurrentLevelFile.empty()) {
         // WriteHiscores tells the user itself when the file cannot be written.
-        ignoringFailures([&] { f.LevelSet.WriteHiscores(); });
+        ignoringFailures([&] { f.LevelSet.WriteHiscores(told); });
     }
 }
 

@@ -73,6 +73,9 @@ GameShell::GameShell(GameForm& form, GameEngine& engine, ShellWindow& window, Mu
         sync();
     };
     f.LevelSet.seams.internetMode = [this] { return f.mnuUseInternetHiscore.Checked; };
+    // On disk at once: the table outlives any way the program ends. A failure is told by the
+    // write that follows: the one after the name, or the exit's own.
+    f.LevelSet.seams.entryMade = [this](bool named) { writeHiscoreFile(named && !unloading_); };
 }
 
 GameShell::~GameShell() {
@@ -81,6 +84,7 @@ GameShell::~GameShell() {
         t->setEnabled(false);
     }
     e.SetPause = nullptr;
+    f.LevelSet.seams.entryMade = nullptr;
 }
 
 void GameShell::sync() {
@@ -240,6 +244,10 @@ bool GameShell::chooseLevelSet() {
 }
 
 void GameShell::InitGame() {
+    // The intro's last tick pumps events: the window may have closed meanwhile.
+    if (unloaded_ || unloading_) {
+        return;
+    }
     try {
         f.Loading = false;
         Random::instance().seedFromClock();

@@ -2,6 +2,7 @@
 
 #include "Ansi.h"
 #include "HeldKeyRepeats.h"
+#include "Http.h"
 #include "IgnoringFailures.h"
 #include "InfoModel.h"
 #include "MPLAY.h"
@@ -257,9 +258,7 @@ void frmMain::buildMenus() {
     QAction* internet = mnuFile_->addAction(QStringLiteral("Internet Mode"));
     internet->setCheckable(true);
     connect(internet, &QAction::triggered, this, [this] {
-        if (shell_->parts.mnuUseInternetHiscore_Click) {
-            shell_->parts.mnuUseInternetHiscore_Click();
-        }
+        shell_->mnuUseInternetHiscore_Click();
         syncView();
     });
     items_[internet] = &f.mnuUseInternetHiscore;
@@ -332,8 +331,27 @@ bool frmMain::load() {
     intro_->loadDisk(AppPath() + "gfx/hi_color/");
     // The globe is decoration only.
     ignoringFailures([&] { internetPic_->LoadPicture(AppPath() + "gfx/hi_color/internet.bmp"); });
+    loading_ = true;
     shell_->Form_Load();
+    loading_ = false;
+    if (endAfterLoad_) {
+        endSession();
+    }
     return !ended_;
+}
+
+void frmMain::endSession() {
+    // The load handler would go on under a closed window: once it has returned, and without
+    // waiting for a server's table meanwhile.
+    if (loading_) {
+        endAfterLoad_ = true;
+        http::cancelWaitingTransfers();
+        return;
+    }
+    if (!ended_) {
+        VbInteger cancel = 0;
+        shell_->Form_QueryUnload(cancel, UnloadBySession);
+    }
 }
 
 void frmMain::syncView() {
@@ -524,7 +542,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
         return;
     }
     VbInteger cancel = 0;
-    shell_->Form_QueryUnload(cancel, 0);
+    shell_->Form_QueryUnload(cancel, UnloadByPlayer);
     if (cancel != 0 && !ended_) {
         event->ignore();
         syncView();

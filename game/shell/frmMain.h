@@ -56,6 +56,9 @@ public:
     // Runs the window's load handler; false when the program already ended.
     bool load();
     bool ended() const { return ended_; }
+    // The desktop session ends the program (a signal): the window closes without asking; while
+    // its load handler runs, once that has returned.
+    void endSession();
 
     // ShellWindow
     HWnd hwnd() override { return this; }
@@ -129,6 +132,8 @@ private:
     bool layoutQueued_ = false;
     int scale_ = 1;
     bool ended_ = false;
+    bool loading_ = false;
+    bool endAfterLoad_ = false;
     bool covering_ = false;
     bool everActive_ = false;
     QSize wantedOuter_;

@@ -133,7 +133,28 @@ private:
     std::vector<QPointer<QObject>> held_;
 };
 
+bool ended = false;
+std::vector<QPointer<QDialog>> running; // innermost last
+
 } // namespace
+
+void endEveryBox() {
+    ended = true;
+    // From the innermost out: each closes as soon as the loops above it have returned.
+    for (auto it = running.rbegin(); it != running.rend(); ++it) {
+        if (*it) {
+            (*it)->done(QDialog::Rejected);
+        }
+    }
+}
+
+bool boxesEnded() {
+    return ended;
+}
+
+void resumeBoxesForTesting() {
+    ended = false;
+}
 
 QWidget* boxOwner() {
     if (QWidget* w = QApplication::activeWindow()) {
@@ -176,7 +197,11 @@ void centreOnOwner(QWidget& box) {
 }
 
 int execBox(QDialog& box) {
+    if (ended) {
+        return QDialog::Rejected;
+    }
     const DeletionsWait::WhileBoxRuns waiting;
+    running.emplace_back(&box);
     bool answered = false;
     BoxShelter shelter(box);
     QObject::connect(&box, &QDialog::finished, &shelter, [&answered] { answered = true; });
@@ -184,7 +209,8 @@ int execBox(QDialog& box) {
     do {
         shelter.moved = false;
         result = box.exec();
-    } while (shelter.moved && !answered);
+    } while (shelter.moved && !answered && !ended);
+    std::erase(running, QPointer<QDialog>(&box));
     QWidget* owner = box.parentWidget() ? box.parentWidget()->window() : nullptr;
     if (owner && owner->isVisible() && !owner->isMinimized()) {
         owner->activateWindow();

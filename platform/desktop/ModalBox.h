@@ -23,6 +23,14 @@ void centreOnOwner(QWidget& box);
 // on to the nearest window that stays (or stands alone) and goes on asking there.
 int execBox(QDialog& box);
 
+// The program ends with nobody there to answer (the desktop session ends it): every box that
+// runs closes as cancelled, and from now on execBox answers Rejected at once without showing
+// the box.
+void endEveryBox();
+bool boxesEnded();
+// Boxes show again, for tests.
+void resumeBoxesForTesting();
+
 // A box that stands centred on its parent's window each time it shows.
 template <class Box> class CentredBox : public Box {
 public:

@@ -5,6 +5,7 @@
 
 #include <QInputDialog>
 #include <QMessageBox>
+#include <cstdio>
 
 namespace {
 
@@ -65,9 +66,26 @@ int defaultIndex(int style) {
     return 0;
 }
 
+// Closed with Escape or the frame: the cancel button where there is one, else No.
+int escapeAnswer(const std::vector<ButtonSpec>& specs) {
+    for (const int escape : {mb::Cancel, mb::No}) {
+        for (const auto& s : specs) {
+            if (s.result == escape) {
+                return s.result;
+            }
+        }
+    }
+    return specs.front().result;
+}
+
 class QtDialogs : public DialogService {
 public:
     int messageBox(const std::string& prompt, int style, const std::string& t) override {
+        if (boxesEnded()) {
+            // Nobody is there to read it, but the message is not lost.
+            std::fprintf(stderr, "%s: %s\n", t.c_str(), prompt.c_str());
+            return escapeAnswer(buttonsFor(style));
+        }
         CentredBox<QMessageBox> box(iconFor(style), ansi::toQString(t), ansi::toQString(prompt),
                                     QMessageBox::NoButton, boxOwner());
         box.setTextFormat(Qt::PlainText);
@@ -85,13 +103,7 @@ public:
                 return s.result;
             }
         }
-        // Closed with Escape or the frame: the cancel button where there is one.
-        for (const auto& s : specs) {
-            if (s.result == mb::Cancel || s.result == mb::No) {
-                return s.result;
-            }
-        }
-        return specs.front().result;
+        return escapeAnswer(specs);
     }
 
     std::string inputBox(const std::string& prompt, const std::string& t,

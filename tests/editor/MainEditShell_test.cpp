@@ -323,6 +323,23 @@ TEST_F(EditorShell, QuittingWithUnsavedChangesAsks) {
     EXPECT_EQ(model->Saved, VbTrue);
 }
 
+// The desktop session ends the editor (a signal) with unsaved changes: nobody is there to
+// answer, so it closes as after "No", and the user's file stays as they last saved it.
+TEST_F(EditorShell, TheSessionEndingClosesWithoutAskingAndWritesNothing) {
+    put(path("custom_levels/a.dat"), twoLevels);
+    start(path("custom_levels/a.dat"));
+    model->Text1 = "Edited";
+    model->Text1_Change();
+    ASSERT_EQ(model->Saved, VbFalse);
+    int cancel = 0;
+    model->Form_Unload(cancel, true);
+    EXPECT_EQ(cancel, 0);
+    EXPECT_TRUE(dialogs.calls().empty());
+    EXPECT_TRUE(files.calls().empty());
+    EXPECT_EQ(readFileBytes(path("custom_levels/a.dat")), twoLevels);
+    EXPECT_FALSE(model->FadeTimer.Enabled());
+}
+
 TEST_F(EditorShell, GuidePictureNeedsAPictureFirst) {
     start();
     model->mnuGuidPic_Click();

@@ -1,4 +1,5 @@
 // Display modes against a real X server: Xorg with the dummy driver, started for this binary.
+#include "DesktopSignalDefaults.h"
 #include "DirectX7Display.h"
 #include "DirectX8Display.h"
 #include "DisplayModes.h"
@@ -199,24 +200,12 @@ Child spawnChild(const std::string& how, int width = 800, int height = 600, int 
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
-    // A test run in the background inherits SIGINT ignored; the child starts with the
-    // defaults, as a program started from a desktop does.
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t defaults, none;
-    sigemptyset(&defaults);
-    sigemptyset(&none);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
-        sigaddset(&defaults, sig);
-    }
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    const DesktopSignalDefaults attr;
     Child child;
-    if (posix_spawn(&child.pid, DISPLAY_SWITCH_CHILD, &actions, &attr, argv.data(), environ) != 0) {
+    if (posix_spawn(&child.pid, DISPLAY_SWITCH_CHILD, &actions, attr.get(), argv.data(), environ) !=
+        0) {
         child.pid = -1;
     }
-    posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     child.out = fds[0];

@@ -281,4 +281,28 @@ TEST(GameOverPaths, EveryWayAGameEndsReachesTheSameGameOver) {
     }
 }
 
+// The game over lets a running shake finish first, with the events running: a close then
+// (the player's, or the session's end) finds the game over, and its score waiting for entry.
+TEST(GameOverPaths, AClosedWindowWhileTheGameOverWaitsForAShakeEntersTheScore) {
+    for (const VbInteger mode : {UnloadByPlayer, UnloadBySession}) {
+        SCOPED_TRACE(mode == UnloadByPlayer ? "closed by the player" : "ended by the session");
+        GameOverWindow w;
+        w.playing();
+        w.f().ShakeTimer.setEnabled(true);
+        Timer closer(w.clock);
+        closer.setInterval(1);
+        closer.onTick = [&] {
+            closer.setEnabled(false);
+            VbInteger cancel = 0;
+            w.s().Form_QueryUnload(cancel, mode);
+        };
+        closer.setEnabled(true);
+        w.engine->GameOver();
+        EXPECT_TRUE(w.window.ended);
+        EXPECT_EQ(w.nameEntries, 1);
+        EXPECT_EQ(w.f().LevelSet.Hiscores[0].Score, FirstPlaceScore);
+        EXPECT_TRUE(w.dialogs.calls().empty());
+    }
+}
+
 } // namespace

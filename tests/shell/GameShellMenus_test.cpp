@@ -1,6 +1,8 @@
 #include "CreditsSequence.h"
+#include "FileRead.h"
 #include "FileSizeLimit.h"
 #include "FileWrite.h"
+#include "HiscoreFile.h"
 #include "HostileFiles.h"
 #include "LevelsAndHiscores.h"
 #include "Settings.h"
@@ -17,6 +19,13 @@ void newGame(WindowFixture& w) {
     w.enableGameMenu();
     w.s().mnuNewGame_Click();
     ASSERT_FALSE(w.f().GameOverFlag);
+}
+
+// The shipped set's table as its file holds it now.
+HiscoreTable tableOnDisk(WindowFixture& w) {
+    return decodeHiscoreFile(readFile(w.folder() + "Original_levels/data.hsc", FileKind::Hiscores),
+                             true)
+        .Table;
 }
 
 } // namespace
@@ -250,6 +259,127 @@ TEST(GameShellMenus, ShutdownStepsComeInTheirOrder) {
                   "ERROR! Unable to save the hiscores! |" + stopped + " full screen download"}));
     EXPECT_EQ(look(), stopped + " windowed no download");
     EXPECT_TRUE(w.window.ended);
+}
+
+// The desktop session ends the game (a signal): nobody is there to answer, so nothing is
+// asked and nothing refuses, also while the window loads; a running or waiting score goes
+// into the table, and the table and the options are written, as at every exit.
+TEST(GameShellMenus, TheSessionEndingClosesWithoutAskingAndKeepsTheScore) {
+    struct Case {
+        const char* when;
+        std::string commandLine;
+        std::function<void(WindowFixture&)> before;
+        bool scoreKept;
+    };
+    const Case cases[] = {
+        {"during play", "-noamiga -nosfx",
+         [](WindowFixture& w) {
+             newGame(w);
+             w.f().Score = 9000000;
+         },
+         true},
+        {"while the score waits for its entry", "-noamiga -nosfx",
+         [](WindowFixture& w) {
+             w.f().GameOverFlag = true;
+             w.f().HiscorePending = true;
+             w.f().Score = 9000000;
+         },
+         true},
+        {"while the intro runs", "-nosfx", [](WindowFixture&) {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        WindowFixture w;
+        w.start(c.commandLine);
+        c.before(w);
+        VbInteger cancel = 0;
+        w.s().Form_QueryUnload(cancel, UnloadBySession);
+        EXPECT_EQ(cancel, 0);
+        EXPECT_TRUE(w.window.ended);
+        EXPECT_EQ(w.dialogs.prompts(), std::vector<std::string>{});
+        if (c.scoreKept) {
+            EXPECT_EQ(tableOnDisk(w)[0].Score, 9000000);
+            EXPECT_EQ(w.setting("General", "FastMessages"), "True");
+        }
+    }
+}
+
+// The intro hands over to the game from a tick that pumps events first: a window closed
+// meanwhile (the session may end it while the intro runs) loads and starts nothing after it.
+TEST(GameShellMenus, AWindowClosedDuringTheIntroStartsNoGameAfterIt) {
+    WindowFixture w;
+    w.start("-nosfx");
+    VbInteger cancel = 0;
+    w.s().Form_QueryUnload(cancel, UnloadBySession);
+    ASSERT_TRUE(w.window.ended);
+    w.s().InitGame();
+    EXPECT_TRUE(w.f().Levels.empty());
+    EXPECT_TRUE(w.music.plays.empty());
+    EXPECT_FALSE(w.f().UpdateGradient.Enabled());
+}
+
+// Each option the player changes is written at once, so that no way the game ends loses it;
+// the exit still writes them all.
+TEST(GameShellMenus, AnOptionIsWrittenAsSoonAsThePlayerChangesIt) {
+    // Each option's click, and what its key holds after it (-nosfx turned the sounds off).
+    const struct {
+        void (GameShell::*click)();
+        const char* section;
+        const char* key;
+        const char* value;
+    } cases[] = {{&GameShell::mnuSound_Click, "sfx", "sfx", "True"},
+                 {&GameShell::mnuMusic_Click, "sfx", "music", "False"},
+                 {&GameShell::mnuShipShootSounds_Click, "sfx", "shipshoot", "True"},
+                 {&GameShell::mnuAlienShootSounds_Click, "sfx", "alienshoot", "False"},
+                 {&GameShell::mnuExplosionSounds_Click, "sfx", "explosions", "False"},
+                 {&GameShell::mnuUseInternetHiscore_Click, "General", "InternetMode", "True"},
+                 {&GameShell::mnuWaitForFire_Click, "General", "WaitForFire", "True"},
+                 {&GameShell::mnuFastMessages_Click, "General", "FastMessages", "False"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        WindowFixture w;
+        w.start();
+        w.s().parts.mnuUseInternetHiscore_Click = [&w] {
+            w.f().mnuUseInternetHiscore.Checked = !w.f().mnuUseInternetHiscore.Checked;
+        };
+        ASSERT_EQ(w.setting(c.section, c.key), "<none>");
+        (w.s().*c.click)();
+        EXPECT_EQ(w.setting(c.section, c.key), c.value);
+        EXPECT_FALSE(w.window.ended);
+    }
+}
+
+// A score is on disk as soon as it takes its place, and again once it has its name: the
+// table outlives any way the game ends. Not for a game started at a level of its own choice,
+// whose table is never written.
+TEST(GameShellMenus, AnEntryIsWrittenAsSoonAsItIsMade) {
+    for (const bool startLevel : {false, true}) {
+        SCOPED_TRACE(startLevel ? "started at a level" : "started at the first level");
+        WindowFixture w;
+        w.start(startLevel ? "-noamiga -nosfx -startfromlevel{1}" : "-noamiga -nosfx");
+        const HiscoreTable before = tableOnDisk(w);
+        CreditsSequence credits(w.f(), *w.engine);
+        GameForm& f = w.f();
+        f.GameOverFlag = true;
+        f.HiscorePending = true;
+        f.Score = 9000000;
+        HiscoreEntry whileNamed;
+        f.LevelSet.seams.showHiscoreNameEntry = [&] {
+            whileNamed = tableOnDisk(w)[0];
+            programHiscoreGlobals().LastHiscoreName = "ME";
+        };
+        credits.CreditTimer_Timer();
+        ASSERT_EQ(f.LevelSet.Hiscores[0], (HiscoreEntry{9000000, "ME", 1}));
+        if (startLevel) {
+            EXPECT_EQ(whileNamed, before[0]);
+            EXPECT_EQ(tableOnDisk(w), before);
+        } else {
+            EXPECT_EQ(whileNamed, (HiscoreEntry{9000000, "????", 1}));
+            EXPECT_EQ(tableOnDisk(w), f.LevelSet.Hiscores);
+        }
+        EXPECT_FALSE(w.window.ended);
+        EXPECT_TRUE(w.dialogs.calls().empty());
+    }
 }
 
 // Under a file-size limit that the options fit and the table does not, the exit tells why

@@ -154,6 +154,29 @@ TEST(GameWindow, ClosingWhileTheServersTableIsAwaitedEndsAtOnce) {
     }
 }
 
+// The session ends the game while its load handler is still at its first steps (a box of
+// the start-up open): the window closes once the handler has returned, not under it, and
+// stays closed.
+TEST(GameWindow, TheSessionEndingWhileTheWindowLoadsClosesItOnceLoaded) {
+    ProgramFolder folder;
+    SaveSetting("Vantorix", "DEVMODE", "JOYSTICK", "1"); // no joystick here: the start-up says so
+    struct EndingAtTheBox : ScriptedDialogs {
+        frmMain* window = nullptr;
+        int messageBox(const std::string& prompt, int style, const std::string& title) override {
+            window->endSession();
+            return ScriptedDialogs::messageBox(prompt, style, title);
+        }
+    } boxes;
+    frmMain window("-noamiga -nosfx");
+    boxes.window = &window;
+    EXPECT_FALSE(window.load());
+    EXPECT_TRUE(window.ended());
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(boxes.prompts(),
+              std::vector<std::string>{"Unable to find any connected Joysticks!\r\n\r\nJoystick "
+                                       "mode has been disabled"});
+}
+
 TEST(GameWindow, MenuTreeWithCheckMarks) {
     ProgramFolder folder;
     {

@@ -38,6 +38,15 @@ int FramePacer::runningFramePeriod() const {
     return since < 2u * static_cast<std::uint32_t>(periodMs_) ? periodMs_ : 0;
 }
 
+void FramePacer::clockChanged() {
+    if (!pacing()) {
+        return;
+    }
+    periodMs_ = 0;
+    overdue_.stop();
+    deliverHeld();
+}
+
 void FramePacer::checkOverdue() {
     // The game's clock decides, so that a game on a virtual clock paces the same whatever
     // the machine's speed; a clock that stood still since the last look runs no frames.

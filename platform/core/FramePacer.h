@@ -43,6 +43,5 @@ private:
     bool turnQueued_ = false;
     int periodMs_ = 0;
     std::uint32_t lastFrame_ = 0;
-    std::uint32_t lastCheck_ = 0;
     QTimer overdue_;
 };

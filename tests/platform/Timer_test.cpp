@@ -312,10 +312,14 @@ TEST(RealClockTimer, TimeOfDayIsTheLocalClockTime) {
     for (const char* zone : {"UTC0", "CET-1CEST,M3.5.0,M10.5.0/3", "NPT-5:45"}) {
         setenv("TZ", zone, 1);
         tzset();
-        const double desktop = QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
+        // Read between two looks at the desktop's clock, however long each look takes (both
+        // in whole milliseconds; midnight may fall in between).
+        const int first = QTime::currentTime().msecsSinceStartOfDay();
         const double ours = TimeOfDay();
-        const double apart = std::fabs(ours - desktop);
-        EXPECT_LT(std::min(apart, 86400.0 - apart), 1.0) << zone;
+        const int last = QTime::currentTime().msecsSinceStartOfDay();
+        const auto ms = static_cast<int>(std::lround(ours * 1000.0));
+        const bool between = first <= last ? first <= ms && ms <= last : first <= ms || ms <= last;
+        EXPECT_TRUE(between) << zone << ": " << first << " <= " << ms << " <= " << last;
         EXPECT_GE(ours, 0.0);
         EXPECT_LT(ours, 86400.0 + 1.0);
     }

@@ -65,6 +65,13 @@ bool displayInUse(int n) {
            fs::exists("/tmp/.X" + std::to_string(n) + "-lock");
 }
 
+// The server that holds display n is the one started as pid: the lock file names it.
+bool holdsDisplay(int n, pid_t pid) {
+    std::ifstream lock("/tmp/.X" + std::to_string(n) + "-lock");
+    long owner = 0;
+    return static_cast<bool>(lock >> owner) && owner == static_cast<long>(pid);
+}
+
 bool answers(const std::string& name) {
     Display* dpy = XOpenDisplay(name.c_str());
     if (!dpy) {
@@ -139,7 +146,8 @@ std::unique_ptr<XServerFixture> XServerFixture::start(std::string& whyNot) {
             if (waitpid(pid, &status, WNOHANG) == pid) {
                 break; // gone: most likely the display was taken meanwhile
             }
-            if (answers(name)) {
+            // Another run's server on the same number answers too, until ours gives up.
+            if (holdsDisplay(n, pid) && answers(name)) {
                 return std::unique_ptr<XServerFixture>(new XServerFixture(pid, name, dir));
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(25));

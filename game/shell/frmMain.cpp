@@ -6,6 +6,7 @@
 #include "IgnoringFailures.h"
 #include "InfoModel.h"
 #include "MPLAY.h"
+#include "ModalBox.h"
 #include "SurfaceView.h"
 #include "WindowHelpers.h"
 #include "frmControl.h"
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -146,6 +148,10 @@ frmMain::frmMain(std::string commandLine, QWidget* parent) : QMainWindow(parent)
             cheatView_->sync();
         }
     };
+
+    // The window manager's frame is known a moment after the first show.
+    frameKnown_.setInterval(200);
+    frameKnown_.onTick = [this] { frameKnown(); };
 
     buildViews();
     buildMenus();
@@ -437,15 +443,24 @@ void frmMain::showWindow() {
     if (!isVisible()) {
         show();
         if (wantedOuter_.isValid()) {
-            // The window manager's frame is known a moment after the first show.
-            QTimer::singleShot(200, this, [this] {
-                if (!covering_ && wantedOuter_.isValid()) {
-                    setOuterSize(wantedOuter_.width(), wantedOuter_.height());
-                }
-            });
+            frameKnown_.setEnabled(true);
         }
     }
     syncView();
+}
+
+void frmMain::frameKnown() {
+    frameKnown_.setEnabled(false);
+    if (ended_ || covering_ || !wantedOuter_.isValid()) {
+        return;
+    }
+    setOuterSize(wantedOuter_.width(), wantedOuter_.height());
+    // A box that opened meanwhile stood centred on the window as it was.
+    for (QDialog* box : findChildren<QDialog*>(Qt::FindDirectChildrenOnly)) {
+        if (box->isVisible() && box->testAttribute(Qt::WA_ShowModal)) {
+            centreOnOwner(*box);
+        }
+    }
 }
 
 void frmMain::setOuterSize(int width, int height) {

@@ -9,6 +9,7 @@
 #include "GameForm.h"
 #include "GameShell.h"
 #include "HiscoreUi.h"
+#include "Timer.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -96,6 +97,7 @@ private:
     QAction* addItem(QMenu* menu, const char* caption, void (GameShell::*handler)(),
                      bool checkable = false);
     void Form_MouseUp(int button, const QPoint& globalPos);
+    void frameKnown();
 
     std::unique_ptr<GameForm> form_;
     std::unique_ptr<GameEngine> engine_;
@@ -137,6 +139,8 @@ private:
     bool covering_ = false;
     bool everActive_ = false;
     QSize wantedOuter_;
+    // On the game's clock, so that a test clock decides when it comes.
+    Timer frameKnown_;
 
     QMenu* mnuFile_ = nullptr;
     QMenu* mnuCheat_ = nullptr;

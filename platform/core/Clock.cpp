@@ -1,5 +1,6 @@
 #include "Clock.h"
 
+#include "FramePacer.h"
 #include "RealClock.h"
 #include "Timer.h"
 
@@ -17,6 +18,7 @@ Clock& Clock::instance() {
 
 void Clock::install(Clock* c) {
     installed = c;
+    FramePacer::instance().clockChanged();
 }
 
 void Clock::deliver(Timer& t) {

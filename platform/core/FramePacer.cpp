@@ -25,7 +25,6 @@ void FramePacer::frameEnded(int periodMs) {
     }
     periodMs_ = std::max(periodMs, 1);
     lastFrame_ = GetTickCountMs();
-    lastCheck_ = lastFrame_ - 1;
     overdue_.stop();
     deliverHeld();
 }
@@ -38,15 +37,21 @@ int FramePacer::runningFramePeriod() const {
     return since < 2u * static_cast<std::uint32_t>(periodMs_) ? periodMs_ : 0;
 }
 
+void FramePacer::clockChanged() {
+    if (!pacing()) {
+        return;
+    }
+    periodMs_ = 0;
+    overdue_.stop();
+    deliverHeld();
+}
+
 void FramePacer::checkOverdue() {
     // The game's clock decides, so that a game on a virtual clock paces the same whatever
-    // the machine's speed; a clock that stood still since the last look runs no frames.
-    const std::uint32_t now = GetTickCountMs();
-    const std::uint32_t since = num::tickDelta(now, lastFrame_);
+    // the machine's speed.
+    const std::uint32_t since = num::tickDelta(GetTickCountMs(), lastFrame_);
     const std::uint32_t limit = 2u * static_cast<std::uint32_t>(periodMs_);
-    const bool clockMoved = now != lastCheck_;
-    lastCheck_ = now;
-    if (clockMoved && since < limit) {
+    if (since < limit) {
         overdue_.start(static_cast<int>(limit - since));
         return;
     }

@@ -27,6 +27,8 @@ public:
     // The period of the frames that run now: the last one ended less than two periods ago
     // on the game's clock; 0 without frames.
     int runningFramePeriod() const;
+    // Another clock came into force: the frames counted on the last one run no more.
+    void clockChanged();
 
     // Holds changes until the next delivery; what holds them drops out before it goes.
     void hold(HeldChanges& changes);
@@ -41,6 +43,5 @@ private:
     bool turnQueued_ = false;
     int periodMs_ = 0;
     std::uint32_t lastFrame_ = 0;
-    std::uint32_t lastCheck_ = 0;
     QTimer overdue_;
 };

@@ -1,8 +1,12 @@
 #include "ManualClock.h"
 
+#include "FramePacer.h"
 #include "Timer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 ManualClock::ManualClock(std::uint32_t startTicks, double startTimeOfDay)
     : startTicks_(startTicks), startTimeOfDay_(startTimeOfDay) {}
@@ -15,15 +19,24 @@ double ManualClock::timeOfDay() {
     return std::fmod(startTimeOfDay_ + static_cast<double>(now_) / 1000.0, 86400.0);
 }
 
+void ManualClock::arm(Entry& e) const {
+    e.fireAt = std::max(e.deadline, now_);
+    const int frameMs = FramePacer::instance().runningFramePeriod();
+    if (e.rides && frameMs > 0 && e.interval >= static_cast<std::uint32_t>(frameMs)) {
+        // The next frame runs it; this is for frames that stop before it comes.
+        e.fireAt += 2 * static_cast<std::uint64_t>(frameMs) + 1;
+    }
+}
+
 Timer* ManualClock::nextDue(std::uint64_t limit) {
     Timer* best = nullptr;
     const Entry* bestEntry = nullptr;
     for (auto& [t, e] : entries_) {
-        if (e.deadline > limit) {
+        if (e.fireAt > limit) {
             continue;
         }
-        if (!bestEntry || e.deadline < bestEntry->deadline ||
-            (e.deadline == bestEntry->deadline && e.order < bestEntry->order)) {
+        if (!bestEntry || e.fireAt < bestEntry->fireAt ||
+            (e.fireAt == bestEntry->fireAt && e.order < bestEntry->order)) {
             best = t;
             bestEntry = &e;
         }
@@ -32,19 +45,60 @@ Timer* ManualClock::nextDue(std::uint64_t limit) {
 }
 
 void ManualClock::fireOne(Timer* t) {
-    Entry& e = entries_.at(t);
-    if (e.deadline > now_) {
-        now_ = e.deadline;
+    const Entry& e = entries_.at(t);
+    if (e.fireAt > now_) {
+        now_ = e.fireAt;
     }
-    // The next period is booked before the handler runs, as a periodic timer does; a
-    // handler that restarts or stops the timer overrides it.
+    run(t);
+}
+
+void ManualClock::run(Timer* t) {
+    Entry& e = entries_.at(t);
+    if (e.rides == t->pacesFrames()) {
+        // It began or stopped setting the pace since it was scheduled.
+        schedule(*t, e.interval);
+        deliver(*t);
+        return;
+    }
+    // The next period is booked before the handler runs, from when this one was due, as a
+    // periodic timer does; periods missed whole are dropped. A handler that restarts or
+    // stops the timer overrides it.
     std::uint64_t next = e.deadline + e.interval;
     if (next <= now_) {
         next = now_ + e.interval;
     }
     e.deadline = next;
     e.order = orderCounter_++;
+    arm(e);
+    if (!e.rides && e.interval <= static_cast<std::uint32_t>(FramePacer::SlowestFrameMs) &&
+        !t->inHandler()) {
+        // A frame: what fell due since the last one runs first. A handler there may stop or
+        // destroy the frame's timer.
+        runRidersDue();
+        if (entries_.find(t) == entries_.end()) {
+            return;
+        }
+    }
     deliver(*t);
+}
+
+void ManualClock::runRidersDue() {
+    // Due within a millisecond counts, as on the real clock.
+    const std::uint64_t limit = now_ + 1;
+    std::vector<std::tuple<std::uint64_t, std::uint64_t, Timer*>> ready;
+    for (const auto& [t, e] : entries_) {
+        if (e.rides && e.deadline <= limit) {
+            ready.emplace_back(e.deadline, e.order, t);
+        }
+    }
+    std::sort(ready.begin(), ready.end());
+    for (const auto& [deadline, order, t] : ready) {
+        // An earlier handler may have stopped, restarted or destroyed it.
+        auto it = entries_.find(t);
+        if (it != entries_.end() && it->second.order == order) {
+            run(t);
+        }
+    }
 }
 
 void ManualClock::advance(std::uint64_t ms) {
@@ -64,11 +118,12 @@ void ManualClock::pumpEvents() {
     for (;;) {
         Timer* t = nullptr;
         for (auto& [cand, e] : entries_) {
-            if (e.deadline > now_) {
+            if (e.fireAt > now_) {
                 continue;
             }
             if (cand->inHandler()) {
                 e.deadline = now_ + e.interval;
+                arm(e);
                 continue;
             }
             if (!t || e.order < entries_.at(t).order) {
@@ -90,17 +145,20 @@ void ManualClock::pumpEvents() {
         ++now_;
         return;
     }
-    now_ = entries_.at(nextTimer).deadline;
+    now_ = entries_.at(nextTimer).fireAt;
     if (nextTimer->inHandler()) {
         Entry& e = entries_.at(nextTimer);
         e.deadline = now_ + e.interval;
+        arm(e);
         return;
     }
     fireOne(nextTimer);
 }
 
 void ManualClock::schedule(Timer& t, std::uint32_t intervalMs) {
-    entries_[&t] = Entry{now_ + intervalMs, intervalMs, orderCounter_++};
+    Entry e{now_ + intervalMs, 0, intervalMs, orderCounter_++, !t.pacesFrames()};
+    arm(e);
+    entries_[&t] = e;
 }
 
 void ManualClock::cancel(Timer& t) {

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <map>
 
-// A clock that moves only when told. advance() fires due timers in deadline order (ties in
-// the order they were scheduled). The event pump runs what is due now; when nothing is,
-// it moves on to the next deadline, so a loop that waits for a timer comes to its end.
+// A clock that moves only when told. advance() fires due timers in the order they fall due
+// (ties in the order they were scheduled). The event pump runs what is due now; when nothing
+// is, it moves on to the next deadline, so a loop that waits for a timer comes to its end.
+// Timers that ride on the frame do so as on the real clock (see RealClock): while frames run,
+// one that falls due between two of them runs at the start of the next one.
 class ManualClock : public Clock {
 public:
     explicit ManualClock(std::uint32_t startTicks = 1000, double startTimeOfDay = 12 * 3600.0);
@@ -30,12 +32,19 @@ protected:
 
 private:
     struct Entry {
+        // When the current period ends.
         std::uint64_t deadline;
+        // When it runs unless a frame takes it along first.
+        std::uint64_t fireAt;
         std::uint32_t interval;
         std::uint64_t order;
+        bool rides;
     };
+    void arm(Entry& e) const;
     Timer* nextDue(std::uint64_t limit);
     void fireOne(Timer* t);
+    void run(Timer* t);
+    void runRidersDue();
 
     std::uint32_t startTicks_;
     double startTimeOfDay_;

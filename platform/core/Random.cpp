@@ -1,6 +1,6 @@
 #include "Random.h"
 
-#include <chrono>
+#include "Clock.h"
 
 Random& Random::instance() {
     static Random r;
@@ -13,7 +13,7 @@ void Random::seed(std::uint32_t s) {
 }
 
 void Random::seedFromClock() {
-    seed(static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    seed(Clock::instance().tickCount());
 }
 
 float Random::next() {

@@ -11,6 +11,8 @@ public:
     static Random& instance();
 
     void seed(std::uint32_t s);
+    // From the clock in force (Clock::instance()): on a test clock each run plays the same
+    // game.
     void seedFromClock();
     // Values handed out before the generator is asked again (each in [0, 1)).
     void queue(float value) { queued_.push_back(value); }

@@ -164,7 +164,7 @@ TEST_P(MusicOnEitherDrive, PauseHoldsThePlayTime) {
     ASSERT_TRUE(waitUntil([&] { return player->CurTime() > 50; }));
     player->setPauseModule(true);
     EXPECT_TRUE(player->Paused());
-    pass(60); // a chunk in flight may still count
+    // Held from the moment of the pause: what the mixer rendered counted as it rendered it.
     const VbLong held = player->CurTime();
     pass(150);
     EXPECT_EQ(player->CurTime(), held);

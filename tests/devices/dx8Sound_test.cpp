@@ -139,7 +139,11 @@ TEST_F(dx8SoundTest, DamagedChunkLengthsCostNoMoreMemoryThanTheFile) {
         const std::string path =
             writeBytes(dir.path().toStdString() + "/" + c.name + ".wav", damaged);
         ASSERT_TRUE(audio::open());
+        audio::close(); // the child opens its own
         EXPECT_TRUE(answerWithinMemoryBudget(256u << 20, [&] {
+            if (!audio::open()) {
+                return false;
+            }
             SoundChunk chunk;
             std::string error;
             int number = 0;

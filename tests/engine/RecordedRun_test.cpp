@@ -128,7 +128,7 @@ TEST_F(RecordedRun, SeededGameDrawsSoundsAndScoresAsRecorded) {
     EXPECT_TRUE(tally.waver);
     EXPECT_TRUE(tally.swirler);
     EXPECT_TRUE(tally.twoCannons);
-    EXPECT_EQ(digest, 0x18EB14D222AA1F33ULL);
+    EXPECT_EQ(digest, 0xD6AB28836BB9DEAFULL);
 }
 
 } // namespace

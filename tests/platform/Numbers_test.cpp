@@ -1,10 +1,14 @@
 #include "Ansi.h"
+#include "Clock.h"
 #include "Color.h"
+#include "ManualClock.h"
 #include "Numbers.h"
 #include "Random.h"
 #include "VbError.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <vector>
 
 TEST(Numbers, RoundsHalvesToEven) {
     struct Case {
@@ -126,6 +130,20 @@ TEST(Random, SeededSequenceRepeatsAndStaysBelowOne) {
         ASSERT_GE(v, 0.0f);
         ASSERT_LT(v, 1.0f);
     }
+}
+
+// On a test clock each run plays the same game: the seed from the clock is the clock's.
+TEST(Random, TheSeedFromTheClockFollowsTheClockInForce) {
+    const auto draws = [](std::uint32_t ticks) {
+        ManualClock clock(ticks);
+        Clock::install(&clock);
+        Random::instance().seedFromClock();
+        const std::vector<float> v{Rnd(), Rnd(), Rnd()};
+        Clock::install(nullptr);
+        return v;
+    };
+    EXPECT_EQ(draws(5000), draws(5000));
+    EXPECT_NE(draws(5000), draws(5001));
 }
 
 TEST(Ansi, Windows1252RoundTripsEveryByte) {

@@ -161,7 +161,8 @@ TEST(SurfaceView, FarApartChangesStaySeparate) {
 }
 
 // While a frame timer runs, changes (a Refresh too) wait for the end of its next tick; when
-// its ticks stop, what was held still shows and changes go out at the next turn again.
+// its ticks stop (two of its periods on the game's clock), what was held still shows and
+// changes go out at the next turn again.
 TEST(SurfaceView, ChangesWaitForTheFrameAndStillShowWhenFramesStop) {
     ManualClock clock;
     Clock::install(&clock);
@@ -180,6 +181,14 @@ TEST(SurfaceView, ChangesWaitForTheFrameAndStillShowWhenFramesStop) {
         s.FilledBox(0, 0, 1, 1, 255);
         s.Refresh();
         runEventLoop();
+        EXPECT_TRUE(view.paints.empty());
+        // The game's clock says when a frame is overdue: while it stands still, however
+        // long the machine takes, none is.
+        QElapsedTimer stalled;
+        stalled.start();
+        while (stalled.elapsed() < 200) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
         EXPECT_TRUE(view.paints.empty());
         clock.advance(20);
         runEventLoop();

@@ -1,16 +1,18 @@
 #include "Clock.h"
+#include "FramePacer.h"
 #include "ManualClock.h"
 #include "Numbers.h"
 #include "Timer.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTime>
-#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -161,6 +163,120 @@ TEST_F(TimerContract, TicksAndTimeOfDayFollowTheClockAndWrap) {
     EXPECT_NEAR(TimeOfDay(), 0.5, 1e-9);
 }
 
+// What each tick saw: 'F' a frame, 'R' another timer, at the clock's milliseconds.
+struct Tick {
+    char what;
+    std::uint64_t at;
+};
+
+using TimerFrames = ClockFixture;
+
+// While frames run, a timer that falls due between two of them runs at the start of the next
+// one, straight before its tick, and keeps its own average period; once frames stop it runs
+// on its own again, and the periods it missed whole meanwhile are dropped, not caught up.
+TEST_F(TimerFrames, TimersDueBetweenFramesRunWithTheNextFrame) {
+    std::vector<Tick> ticks;
+    Timer frames;
+    frames.setPacesFrames(true);
+    frames.onTick = [&] { ticks.push_back({'F', clock.elapsed()}); };
+    Timer other;
+    other.onTick = [&] { ticks.push_back({'R', clock.elapsed()}); };
+    other.setInterval(30);
+    other.setEnabled(true);
+    clock.advance(5); // out of step with the frames: on its own it would run 5 or 15 ms from one
+    frames.setInterval(20);
+    frames.setEnabled(true);
+    clock.advance(600);
+
+    std::vector<std::uint64_t> runs;
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        if (ticks[i].what != 'R') {
+            continue;
+        }
+        const std::uint64_t at = ticks[i].at;
+        const std::uint64_t due = 30 * (runs.size() + 1);
+        runs.push_back(at);
+        SCOPED_TRACE("due at " + std::to_string(due) + ", ran at " + std::to_string(at));
+        EXPECT_GE(at + 1, due);
+        if (runs.size() == 1) {
+            continue; // booked before the frames began: on its own
+        }
+        EXPECT_LT(at, due + 20);
+        ASSERT_LT(i + 1, ticks.size());
+        EXPECT_EQ(ticks[i + 1].what, 'F');
+        EXPECT_EQ(ticks[i + 1].at, at);
+    }
+    EXPECT_EQ(runs.size(), 20u); // every period of the 605 ms
+
+    frames.setEnabled(false);
+    const std::uint64_t stopped = clock.elapsed();
+    ticks.clear();
+    clock.advance(300);
+    ASSERT_GE(ticks.size(), 7u);
+    // Its last booking counted on a frame to come: it runs within two frames of it.
+    EXPECT_LE(ticks.front().at, stopped + 30 + 2 * 20 + 1);
+    for (std::size_t i = 1; i < ticks.size(); ++i) {
+        EXPECT_EQ(ticks[i].what, 'R');
+        EXPECT_EQ(ticks[i].at - ticks[i - 1].at, 30u) << "at " << ticks[i].at;
+    }
+}
+
+// Timers faster than the frames, and frames slower than a frame rate, do not wait.
+TEST_F(TimerFrames, OnlyTimersAsSlowAsTheFramesWaitForThem) {
+    struct Case {
+        std::uint32_t frameMs;
+        std::uint32_t otherMs;
+        const char* what;
+    };
+    for (const Case c : {Case{20, 10, "faster than the frames"},
+                         Case{FramePacer::SlowestFrameMs + 10, 70, "no frame rate"}}) {
+        SCOPED_TRACE(c.what);
+        ManualClock own;
+        Clock::install(&own);
+        std::vector<std::uint64_t> runs;
+        Timer frames;
+        frames.setPacesFrames(true);
+        frames.onTick = [] {};
+        frames.setInterval(c.frameMs);
+        frames.setEnabled(true);
+        own.advance(c.frameMs + 3);
+        Timer other;
+        other.onTick = [&] { runs.push_back(own.elapsed()); };
+        other.setInterval(c.otherMs);
+        other.setEnabled(true);
+        const std::uint64_t start = own.elapsed();
+        own.advance(5 * c.otherMs);
+        ASSERT_EQ(runs.size(), 5u);
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_EQ(runs[i], start + (i + 1) * c.otherMs);
+        }
+    }
+    Clock::install(&clock);
+}
+
+// A clock put in force knows nothing of the frames that ran on the one before it, even where
+// its milliseconds read the same.
+TEST_F(TimerFrames, ANewClockDoesNotWaitForTheFramesOfTheLastOne) {
+    {
+        Timer frames;
+        frames.setPacesFrames(true);
+        frames.onTick = [] {};
+        frames.setInterval(20);
+        frames.setEnabled(true);
+        clock.advance(100);
+    }
+    ManualClock next(GetTickCountMs());
+    Clock::install(&next);
+    Timer other;
+    int runs = 0;
+    other.onTick = [&] { ++runs; };
+    other.setInterval(30);
+    other.setEnabled(true);
+    next.advance(30);
+    EXPECT_EQ(runs, 1);
+    Clock::install(&clock);
+}
+
 } // namespace
 
 TEST(RealClockTimer, FiresOnTheEventLoopAndIsNotReentered) {
@@ -196,10 +312,14 @@ TEST(RealClockTimer, TimeOfDayIsTheLocalClockTime) {
     for (const char* zone : {"UTC0", "CET-1CEST,M3.5.0,M10.5.0/3", "NPT-5:45"}) {
         setenv("TZ", zone, 1);
         tzset();
-        const double desktop = QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
+        // Read between two looks at the desktop's clock, however long each look takes (both
+        // in whole milliseconds; midnight may fall in between).
+        const int first = QTime::currentTime().msecsSinceStartOfDay();
         const double ours = TimeOfDay();
-        const double apart = std::fabs(ours - desktop);
-        EXPECT_LT(std::min(apart, 86400.0 - apart), 1.0) << zone;
+        const int last = QTime::currentTime().msecsSinceStartOfDay();
+        const auto ms = static_cast<int>(std::lround(ours * 1000.0));
+        const bool between = first <= last ? first <= ms && ms <= last : first <= ms || ms <= last;
+        EXPECT_TRUE(between) << zone << ": " << first << " <= " << ms << " <= " << last;
         EXPECT_GE(ours, 0.0);
         EXPECT_LT(ours, 86400.0 + 1.0);
     }
@@ -211,49 +331,49 @@ TEST(RealClockTimer, TimeOfDayIsTheLocalClockTime) {
     tzset();
 }
 
-// While frames run, a timer that falls due between two of them runs at the start of the
-// next one, straight before its tick, and keeps its own average period; once frames stop it
-// runs on its own again.
+// The rule itself is checked on the test clock (TimerFrames); here, only what a busy
+// machine cannot upset: a timer due between frames does run straight before a frame's tick,
+// it never runs more often than its period allows, and once the frames stop it goes on alone.
 TEST(RealClockTimer, TimersDueBetweenFramesRunWithTheNextFrame) {
     using Steady = std::chrono::steady_clock;
-    std::vector<std::pair<char, Steady::time_point>> events;
-    const auto runFor = [](int ms) {
-        QEventLoop loop;
-        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-        loop.exec();
-    };
+    std::vector<char> events;
     Timer frames;
     frames.setPacesFrames(true);
-    frames.onTick = [&] { events.emplace_back('F', Steady::now()); };
+    frames.onTick = [&] { events.push_back('F'); };
     Timer other;
-    other.onTick = [&] { events.emplace_back('R', Steady::now()); };
+    int runs = 0;
+    other.onTick = [&] {
+        events.push_back('R');
+        ++runs;
+    };
+    const auto withAFrame = [&] {
+        for (std::size_t i = 0; i + 1 < events.size(); ++i) {
+            if (events[i] == 'R' && events[i + 1] == 'F') {
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto start = Steady::now();
     other.setInterval(30);
     other.setEnabled(true);
-    runFor(5); // out of step with the frames: on its own it would run 5 or 15 ms from one
     frames.setInterval(20);
     frames.setEnabled(true);
-    runFor(600);
-
-    int ticks = 0;
-    int withFrame = 0;
-    for (std::size_t i = 0; i < events.size(); ++i) {
-        if (events[i].first != 'R') {
-            continue;
+    const auto pumpUntil = [](const std::function<bool()>& done) {
+        const auto giveUp = Steady::now() + std::chrono::seconds(10);
+        while (!done() && Steady::now() < giveUp) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
-        ++ticks;
-        if (i + 1 < events.size() && events[i + 1].first == 'F' &&
-            events[i + 1].second - events[i].second < std::chrono::milliseconds(2)) {
-            ++withFrame;
-        }
-    }
-    EXPECT_GE(ticks, 15);
-    EXPECT_LE(ticks, 21);
-    EXPECT_GE(withFrame * 5, ticks * 4) << withFrame << " of " << ticks << " with a frame";
+    };
+    pumpUntil([&] { return runs >= 3 && withAFrame(); });
+    const auto elapsedMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - start).count();
+    EXPECT_TRUE(withAFrame());
+    // Each period is booked from when the last one was due, never from a late run.
+    EXPECT_LE(runs, (elapsedMs + 1) / 30) << "in " << elapsedMs << " ms";
 
     frames.setEnabled(false);
-    events.clear();
-    runFor(300);
-    EXPECT_GE(
-        std::count_if(events.begin(), events.end(), [](const auto& e) { return e.first == 'R'; }),
-        7);
+    const int before = runs;
+    pumpUntil([&] { return runs >= before + 3; });
+    EXPECT_GE(runs, before + 3);
 }

@@ -102,6 +102,7 @@ TEST_F(WavePlayerTest, OnlyWaveFilesPlayAndDamagedLengthsCostNoMemory) {
     // A wave whose sound claims about 4 GB in a file of a few KB plays what it holds.
     std::string damaged = squareWaveWav(100);
     damaged.replace(40, 4, std::string("\0\0\0\xFF", 4));
+    audio::close(); // the child opens its own
     EXPECT_TRUE(answerWithinMemoryBudget(
         256u << 20, [&] { return wave::playMemory(damaged, {.wait = true}); }));
 }

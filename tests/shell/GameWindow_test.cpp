@@ -5,6 +5,7 @@
 #include "MPLAY.h"
 #include "ManualClock.h"
 #include "QFTModule.h"
+#include "Random.h"
 #include "RealBoxes.h"
 #include "Settings.h"
 #include "SurfaceView.h"
@@ -24,8 +25,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -72,6 +76,18 @@ public:
 
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
+};
+
+// The test clock in force while it lives: the game's timers stand still unless a test moves
+// them, and each game is seeded from it.
+class ClockInForce {
+public:
+    ClockInForce() { Clock::install(&clock); }
+    ~ClockInForce() { Clock::install(nullptr); }
+    ClockInForce(const ClockInForce&) = delete;
+    ClockInForce& operator=(const ClockInForce&) = delete;
+
+    ManualClock clock{1000, 12 * 3600.0};
 };
 
 // Counts the paints of every surface view in a window.
@@ -236,22 +252,21 @@ TEST(GameWindow, MenuTreeWithCheckMarks) {
 // turn of the event loop, with no timer of the window's own.
 TEST(GameWindow, RepaintsAndLaysOutOnlyWhatChanged) {
     ProgramFolder folder;
-    ManualClock clock{1000, 12 * 3600.0}; // the game's timers stand still
-    Clock::install(&clock);
+    const ClockInForce time;
     {
         frmMain window("-noamiga -nosfx -nomusic");
         ASSERT_TRUE(window.load());
         PaintCounter counter(window);
-        const auto runFor = [](int ms) {
-            QElapsedTimer t;
-            t.start();
-            while (t.elapsed() < ms) {
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            }
-        };
-        runFor(400); // the window manager's frame is known a moment after the first show
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents(); // the first show's paints
+        }
         counter.paints = 0;
-        runFor(150);
+        // Nothing may come of waiting: however long, the game's clock stands still.
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 150) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
         EXPECT_EQ(counter.paints, 0);
 
         GameForm& f = window.form();
@@ -279,19 +294,23 @@ TEST(GameWindow, RepaintsAndLaysOutOnlyWhatChanged) {
         EXPECT_EQ(overlay->geometry().topLeft(), QPoint(10 * k, 20 * k));
         window.close();
     }
-    Clock::install(nullptr);
 }
 
-// While the game runs, what its other timers draw between two ticks of the game loop (here
-// the pulse of the live place in the hiscore panel, every 30 ms) shows with the next tick:
-// the views paint only right after a tick, not once more for every timer that drew.
+// While the game runs, what its other timers draw or move between two ticks of the game loop
+// (the pulse of the live place in the hiscore panel every 30 ms, the steps of a screen
+// shake) shows with the next tick: the views paint only right after a tick, not once more
+// for every timer that drew. So it goes whatever the game brings (each seed plays another;
+// some shake the screen meanwhile) and however long the machine stalls between two steps.
 TEST(GameWindow, PaintsOnlyWithTheFramesOfTheGameLoop) {
-    ProgramFolder folder;
-    ManualClock clock{1000, 12 * 3600.0};
-    Clock::install(&clock);
-    {
+    int shaken = 0;
+    for (const std::uint32_t seed : {68u, 71u, 94u, 160u, 204u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        ProgramFolder folder;
+        ClockInForce time;
+        ManualClock& clock = time.clock;
         frmMain window("-noamiga -nosfx -nomusic");
         ASSERT_TRUE(window.load());
+        Random::instance().seed(seed);
         PaintCounter counter(window);
         GameForm& f = window.form();
         int ticks = 0;
@@ -312,12 +331,19 @@ TEST(GameWindow, PaintsOnlyWithTheFramesOfTheGameLoop) {
         ASSERT_TRUE(f.MainLoop.running());
         f.Score = 900000000; // a live place at the top of the table
 
+        const QPointF home(f.Pane.Left, f.Pane.Top);
+        bool shook = false;
         int passes = 0;
         int offFrame = 0;
         for (int ms = 0; ms < 2000; ++ms) {
+            if (ms == 1000) {
+                // Longer than any wait of the window's own: none may run on the wall's time.
+                std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            }
             const int paintsBefore = counter.paints;
             const int ticksBefore = ticks;
             step();
+            shook |= QPointF(f.Pane.Left, f.Pane.Top) != home;
             if (counter.paints > paintsBefore) {
                 ++passes;
                 offFrame += ticks == ticksBefore ? 1 : 0;
@@ -325,11 +351,12 @@ TEST(GameWindow, PaintsOnlyWithTheFramesOfTheGameLoop) {
         }
         EXPECT_GT(passes, 40); // the pulse really showed
         EXPECT_EQ(offFrame, 0);
+        shaken += shook ? 1 : 0;
         f.MainLoop.onTick = tick;
         f.Score = 0; // no name entry at the close
         window.close();
     }
-    Clock::install(nullptr);
+    EXPECT_GT(shaken, 0) << "no seed shook the screen any more: take others that do";
 }
 
 namespace {
@@ -338,7 +365,6 @@ namespace {
 class DemoWindow {
 public:
     DemoWindow() : window("-noamiga -nosfx -nomusic") {
-        Clock::install(&clock);
         loaded = window.load();
         window.form().mnuFile.Enabled = true; // as the credits do at their first tick
         window.syncView();
@@ -349,7 +375,6 @@ public:
         DialogService::install(&folder.dialogs);
         window.form().Score = 0; // no name entry at the close
         window.close();
-        Clock::install(nullptr);
     }
 
     QMenuBar* bar() { return window.menuBar(); }
@@ -364,7 +389,7 @@ public:
     }
 
     ProgramFolder folder;
-    ManualClock clock{1000, 12 * 3600.0}; // the game's timers stand still
+    ClockInForce time; // in force before the window makes its timers
     frmMain window;
     bool loaded = false;
     bool active = false;
@@ -501,4 +526,27 @@ TEST(GameWindow, F12UnderTheDumpSeriesBoxClosesTheDebugWindowAndTheBoxGoesOn) {
     EXPECT_EQ(f.AutoDump.Interval(), 100);
     EXPECT_EQ(f.AutoDumpCount, 3);
     EXPECT_TRUE(becomesActive(&demo.window));
+}
+
+// The window takes its final size once the window manager's frame is known, a moment after
+// its first show; a box opened before that stands centred on the window as it ends up.
+TEST(GameWindow, ABoxOpenedBeforeTheWindowKnowsItsFrameEndsCentredOnIt) {
+    DemoWindow demo;
+    ASSERT_TRUE(demo.loaded);
+    ASSERT_TRUE(demo.active);
+    QSize before;
+    QSize after;
+    QRect frame;
+    BoxPlayer player({[&](QDialog& box) {
+        before = demo.window.size();
+        demo.time.clock.advance(250);
+        after = demo.window.size();
+        frame = box.frameGeometry();
+        BoxPlayer::escape(box);
+    }});
+    MsgBox("Are you sure ?", mb::OKCancel + mb::Question, "END GAME");
+    ASSERT_EQ(player.shown().size(), 1u);
+    EXPECT_EQ(player.shown()[0].owner, &demo.window);
+    ASSERT_NE(after, before) << "the window had its final size before the box";
+    EXPECT_EQ(frame, centredOn(demo.window, frame.size()));
 }

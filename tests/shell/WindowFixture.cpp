@@ -10,7 +10,8 @@
 WindowFixture::WindowFixture() {
     Clock::install(&clock);
     DialogService::install(&dialogs);
-    Random::instance().clearQueue();
+    // As the program does at its start; InitGame seeds again, from the same clock.
+    Random::instance().seedFromClock();
     const QString bin = QStringLiteral(VANTORIX_BIN_DIR);
     QDir root(dir.path());
     QFile::link(bin + "/gfx", root.filePath("gfx"));

@@ -79,8 +79,9 @@ public:
     bool closed = false;
 };
 
-// A game window on the test clock over a program folder of its own: the built pictures,
-// sounds and music, and a copy of the shipped level set (hiscores are written beside it).
+// A game window on the test clock, which seeds its games, over a program folder of its own: the
+// built pictures, sounds and music, and a copy of the shipped level set (hiscores are written
+// beside it).
 class WindowFixture {
 public:
     WindowFixture();

@@ -10,6 +10,8 @@
 // Runs work in a child process that may take only `budget` bytes of address space beyond
 // what the process holds now; its answer, or false when it did not finish. The sanitizers'
 // shadow memory needs the address space this limits: ask runsWithinMemoryBudget() first.
+// The child has this thread only: a lock that another thread (the audio device's) held at
+// the fork stays held there for good. Close such devices first; the work opens its own.
 inline bool runsWithinMemoryBudget() {
 #if defined(__SANITIZE_ADDRESS__)
     return false;

@@ -192,7 +192,7 @@ struct RunTally {
     bool twoCannons = false;
 };
 
-// The sprite sets the trace follows, in the order of their fields after "ship".
+// The sprite sets the trace follows, in the order of their fields from "ship" on.
 struct SpriteSets {
     static constexpr std::size_t First = 3; // index of "ship" among the fields
     std::vector<std::vector<const Sprite*>> sets;

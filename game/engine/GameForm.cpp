@@ -83,6 +83,14 @@ GameForm::GameForm()
     Aliens.resize(1);
 }
 
+void GameForm::setPlayIntervals(bool slowPC) {
+    FadeInterval = slowPC ? 40 : 30;
+    FadeTimer.setInterval(FadeInterval);
+    HideFade.setInterval(FadeInterval);
+    PaintDisplayTimer.setInterval(FadeInterval);
+    MainLoop.setInterval(slowPC ? 30 : 20);
+}
+
 std::array<dx8Sound, 9>* GameForm::soundArray(int id) {
     switch (id) {
     case 101:

@@ -242,4 +242,8 @@ struct GameForm {
 
     // The buffers of sound id 101..109 (nullptr for any other id).
     std::array<dx8Sound, 9>* soundArray(int id);
+    // The intervals play runs at, longer on a slow PC: the frame (MainLoop) and the message
+    // overlay's (FadeInterval). Start-up sets them; until then the timers keep the design
+    // intervals the constructor gives.
+    void setPlayIntervals(bool slowPC);
 };

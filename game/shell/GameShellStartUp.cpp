@@ -310,11 +310,7 @@ void GameShell::setPlayConstants() {
     f.ShieldLineY = 375;
     f.ShakeStrength = 20;
     f.MessageFader.setSteps(f.SlowPCMode ? 10 : 20);
-    f.FadeInterval = f.SlowPCMode ? 40 : 30;
-    f.FadeTimer.setInterval(f.FadeInterval);
-    f.HideFade.setInterval(f.FadeInterval);
-    f.PaintDisplayTimer.setInterval(f.FadeInterval);
-    f.MainLoop.setInterval(f.SlowPCMode ? 30 : 20);
+    f.setPlayIntervals(f.SlowPCMode);
     f.PicDisp->setBackColor(0);
     f.SoundAvailable = SoundDeviceAvailable() != VbFalse;
 }

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -125,24 +126,95 @@ TEST(Waves, EveryWaveIsCentredOnZeroAndAsLoudAsItsLevel) {
     }
 }
 
-// The game restarts the tune at the first one-second check at or past 195 s; the tune must
-// not have ended and started over by itself before that, so the restart always cuts into
-// its closing chord, the last order.
-TEST(Music, TheGamesRestartAlwaysLandsInTheClosingChord) {
-    std::ifstream file(binDir() + "/sfx/bg.xm", std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
-                            std::istreambuf_iterator<char>());
-    int error = 0;
-    openmpt_module* mod = openmpt_module_create_from_memory2(
-        bytes.data(), bytes.size(), nullptr, nullptr, nullptr, nullptr, &error, nullptr, nullptr);
-    ASSERT_NE(mod, nullptr) << "libopenmpt error " << error;
-    EXPECT_GE(openmpt_module_get_duration_seconds(mod), 196.5);
-    const int last = openmpt_module_get_num_orders(mod) - 1;
-    for (double seconds : {195.0, 195.5, 196.0, 196.5}) {
-        openmpt_module_set_position_seconds(mod, seconds);
-        EXPECT_EQ(openmpt_module_get_current_order(mod), last) << seconds << " s";
+// The module as the game plays it: 44100 Hz stereo, looping at its end.
+class PlayedModule {
+public:
+    static constexpr int Rate = 44100;
+
+    PlayedModule() {
+        std::ifstream file(binDir() + "/sfx/bg.xm", std::ios::binary);
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
+                                      std::istreambuf_iterator<char>());
+        int error = 0;
+        mod_ = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), nullptr, nullptr,
+                                                  nullptr, nullptr, &error, nullptr, nullptr);
+        if (mod_)
+            openmpt_module_set_repeat_count(mod_, -1);
     }
-    openmpt_module_destroy(mod);
+    ~PlayedModule() { openmpt_module_destroy(mod_); }
+    PlayedModule(const PlayedModule&) = delete;
+    PlayedModule& operator=(const PlayedModule&) = delete;
+
+    openmpt_module* get() const { return mod_; }
+    // The first frames played, both channels interleaved.
+    std::vector<float> render(size_t frames) const {
+        std::vector<float> out(frames * 2);
+        for (size_t at = 0; at < out.size();) {
+            const size_t want = std::min<size_t>(4096, (out.size() - at) / 2);
+            const size_t got =
+                openmpt_module_read_interleaved_float_stereo(mod_, Rate, want, &out[at]);
+            if (got == 0)
+                break;
+            at += got * 2;
+        }
+        return out;
+    }
+
+private:
+    openmpt_module* mod_ = nullptr;
+};
+
+// The game restarts the tune at its first one-second check at or past 195 s of play
+// (GameShellStartUp.cpp), up to a second later, later still when its timer is late. The
+// tune has died away by then, so the restart cuts into nothing and clicks nothing; and the
+// module runs on in silence past the restart, so that it never starts over by itself first
+// and then jumps back from inside its opening. Where it does loop by itself (a restart
+// very late), it loops from silence into its opening, as the restart does.
+TEST(Music, TheTuneEndsWhereTheGameRestartsItAndJoinsItsStart) {
+    const double restart = 195.0;
+    const double latestRestart = 196.5;
+    const float silent = 1e-3f; // -60 dB: a step below this is no click
+    PlayedModule mod;
+    ASSERT_NE(mod.get(), nullptr);
+    const double length = openmpt_module_get_duration_seconds(mod.get());
+    EXPECT_GE(length, latestRestart) << "the tune starts over by itself before the restart";
+    const int last = openmpt_module_get_num_orders(mod.get()) - 1;
+    for (double seconds : {restart, 195.5, 196.0, latestRestart}) {
+        openmpt_module_set_position_seconds(mod.get(), seconds);
+        EXPECT_EQ(openmpt_module_get_current_order(mod.get()), last) << seconds << " s";
+    }
+    openmpt_module_set_position_seconds(mod.get(), 0);
+
+    const auto frames = static_cast<size_t>((length + 2) * PlayedModule::Rate);
+    const std::vector<float> v = mod.render(frames);
+    ASSERT_EQ(v.size(), frames * 2);
+    auto at = [](double seconds) { return static_cast<size_t>(seconds * PlayedModule::Rate) * 2; };
+    size_t lastSound = 0;
+    for (size_t i = 0; i < at(latestRestart); ++i)
+        if (std::abs(v[i]) > silent)
+            lastSound = i;
+    const double endsAt = static_cast<double>(lastSound) / 2 / PlayedModule::Rate;
+    EXPECT_LE(endsAt, restart) << "the tune still sounds when the game restarts it";
+    EXPECT_GE(endsAt, restart - 2.5) << "a long silence before the restart";
+
+    // A restart at any moment of the window jumps from what plays then to the first
+    // sample; the module's own loop from its last sample to its first.
+    float restartJump = 0;
+    for (size_t i = at(restart); i < at(latestRestart); ++i)
+        restartJump = std::max(restartJump, std::abs(v[i] - v[i % 2]));
+    EXPECT_LE(restartJump, silent) << "the restart clicks";
+    const size_t opening = 128;
+    size_t loop = 0;
+    for (size_t i = at(restart); i + opening <= v.size() && loop == 0; i += 2)
+        if (std::equal(v.begin(), v.begin() + opening, v.begin() + static_cast<long>(i)))
+            loop = i;
+    if (loop == 0) {
+        ADD_FAILURE() << "the module's own loop does not come back to its bare opening";
+    } else {
+        EXPECT_LE(std::max(std::abs(v[loop] - v[loop - 2]), std::abs(v[loop + 1] - v[loop - 1])),
+                  silent)
+            << "the module's own loop clicks";
+    }
 }
 
 TEST(Music, TheModuleLoadsInLibopenmptAndRunsAboutThreeMinutesFifteen) {

@@ -261,7 +261,9 @@ TEST_F(JoystickSetupTest, GamingOptionsOpensTheDesktopToolOrSaysThereIsNone) {
     d.Command3->click();
     ASSERT_EQ(boxes.calls().size(), 1u);
     EXPECT_EQ(boxes.calls()[0].style, mb::Information);
-    EXPECT_NE(boxes.calls()[0].prompt.find("jstest-gtk"), std::string::npos);
+    EXPECT_EQ(boxes.calls()[0].prompt,
+              "No game-controller settings are installed on this computer.\n\n"
+              "Install jstest-gtk to test and calibrate your joystick.");
 
     // A stand-in for the tool that leaves a mark.
     const QString marker = bin.path() + "/started";

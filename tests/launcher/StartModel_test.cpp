@@ -265,8 +265,10 @@ TEST_F(StartModelTest, LevelFileChecksStopPlay) {
     ASSERT_EQ(dialogs.calls().size(), 1u);
     EXPECT_EQ(dialogs.calls()[0].title, "Unable to open selected levelfile");
     EXPECT_EQ(dialogs.calls()[0].style, mb::Critical);
-    EXPECT_NE(dialogs.calls()[0].prompt.find("It could have been deleted by another user"),
-              std::string::npos);
+    EXPECT_EQ(dialogs.calls()[0].prompt,
+              "The selected levelfile cannot be loaded. Please check that it still exists. It "
+              "could have been deleted by another user, after you started Vantorix. Or it's just "
+              "not accessable for some reason?");
 
     d->Combo1Index = -1;
     d->Command1_Click();

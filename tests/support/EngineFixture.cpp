@@ -102,11 +102,7 @@ EngineFixture::~EngineFixture() {
 
 void EngineFixture::initGame() {
     GameForm& g = *form;
-    g.MainLoop.setInterval(20);
-    g.FadeInterval = 30;
-    g.FadeTimer.setInterval(30);
-    g.HideFade.setInterval(30);
-    g.PaintDisplayTimer.setInterval(30);
+    g.setPlayIntervals(false);
     g.MessageFader.setSteps(20);
     engine->ResetPlayerData();
     engine->ResetLevelStatus();

@@ -189,6 +189,9 @@ TEST(ModalBox, ABoxOverABoxStaysOverItWhenTheWindowUnderBothGoes) {
     BoxPlayer player({
         [&](QDialog& box) {
             lower = &box;
+            // Asked from inside it: once it has the keyboard, which may come later than it
+            // shows.
+            EXPECT_TRUE(becomesActive(&box));
             upperAnswer = InputBox("Enter number of pictures to make (max 100 (100MB!)):");
         },
         [&](QDialog& box) {

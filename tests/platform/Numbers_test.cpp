@@ -138,7 +138,7 @@ TEST(Random, TheSeedFromTheClockFollowsTheClockInForce) {
         ManualClock clock(ticks);
         Clock::install(&clock);
         Random::instance().seedFromClock();
-        const std::vector<float> v{Rnd(), Rnd(), Rnd()};
+        std::vector<float> v{Rnd(), Rnd(), Rnd()};
         Clock::install(nullptr);
         return v;
     };

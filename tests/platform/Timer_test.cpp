@@ -214,7 +214,7 @@ TEST_F(TimerFrames, TimersDueBetweenFramesRunWithTheNextFrame) {
     clock.advance(300);
     ASSERT_GE(ticks.size(), 7u);
     // Its last booking counted on a frame to come: it runs within two frames of it.
-    EXPECT_LE(ticks.front().at, stopped + 30 + 2 * 20 + 1);
+    EXPECT_LE(ticks.front().at, stopped + 30 + 2ULL * 20 + 1);
     for (std::size_t i = 1; i < ticks.size(); ++i) {
         EXPECT_EQ(ticks[i].what, 'R');
         EXPECT_EQ(ticks[i].at - ticks[i - 1].at, 30u) << "at " << ticks[i].at;
@@ -245,7 +245,7 @@ TEST_F(TimerFrames, OnlyTimersAsSlowAsTheFramesWaitForThem) {
         other.setInterval(c.otherMs);
         other.setEnabled(true);
         const std::uint64_t start = own.elapsed();
-        own.advance(5 * c.otherMs);
+        own.advance(5ULL * c.otherMs);
         ASSERT_EQ(runs.size(), 5u);
         for (std::size_t i = 0; i < runs.size(); ++i) {
             EXPECT_EQ(runs[i], start + (i + 1) * c.otherMs);
